@@ -1,0 +1,137 @@
+// exec of the simulated machine: libraries, interfaces, memory and the processor.
+#include <cstring>
+#include <new>
+
+#include "machine_state.h"
+
+namespace sim {
+
+namespace {
+
+class Exec final : public ExecIFace {
+public:
+    explicit Exec(Machine::State &state) : s_(state) {}
+    ~Exec() = default;
+
+    Library *OpenLibrary(CONST_STRPTR name, ULONG version) override
+    {
+        Library *found = nullptr;
+        for (const auto &library : s_.libraries)
+            if (library->name == name && library->version >= version)
+                found = library.get();
+        if (found != nullptr && s_.fails("OpenLibrary"))
+            found = nullptr;
+        if (found != nullptr)
+            ++found->openCount;
+        s_.record("OpenLibrary(" + Quote(name) + ", " + std::to_string(version) + ") -> " + s_.labelOf(found));
+        return found;
+    }
+
+    void CloseLibrary(Library *library) override
+    {
+        s_.record("CloseLibrary(" + s_.labelOf(library) + ")");
+        if (library == nullptr)
+            return;
+        if (library->openCount == 0)
+            s_.complain("CloseLibrary of " + library->name + ", which is not open");
+        else
+            --library->openCount;
+    }
+
+    Interface *GetInterface(Library *library, CONST_STRPTR name, ULONG version, const TagItem *) override
+    {
+        OfferedInterface *found = nullptr;
+        if (library == nullptr || library->openCount == 0) {
+            s_.complain("GetInterface on " + s_.labelOf(library) + ", which is not open");
+        } else {
+            for (OfferedInterface &offered : s_.interfaces)
+                if (offered.library == library->name && offered.name == name && offered.version >= version)
+                    found = &offered;
+        }
+        if (found != nullptr && s_.fails("GetInterface"))
+            found = nullptr;
+        Interface *result = nullptr;
+        if (found != nullptr) {
+            ++found->obtainCount;
+            result = found->object;
+        }
+        s_.record("GetInterface(" + s_.labelOf(library) + ", " + Quote(name) + ", " + std::to_string(version) +
+                  ") -> " + s_.labelOf(result));
+        return result;
+    }
+
+    void DropInterface(Interface *interface) override
+    {
+        s_.record("DropInterface(" + s_.labelOf(interface) + ")");
+        for (OfferedInterface &offered : s_.interfaces) {
+            if (offered.object == interface && offered.obtainCount > 0) {
+                --offered.obtainCount;
+                return;
+            }
+        }
+        s_.complain("DropInterface of " + s_.labelOf(interface) + ", which is not obtained");
+    }
+
+    void GetCPUInfo(const TagItem *tags) override
+    {
+        std::string entry = "GetCPUInfoTags(";
+        std::string answer;
+        for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
+            entry += TagName(item->ti_Tag);
+            if (item->ti_Tag == GCIT_Extensions && s_.config.cpuExtensions) {
+                *reinterpret_cast<CONST_STRPTR *>(item->ti_Data) = s_.config.cpuExtensions->c_str();
+                answer = Quote(s_.config.cpuExtensions->c_str());
+            }
+        }
+        s_.record(entry + ") -> " + (answer.empty() ? "nothing" : answer));
+    }
+
+    APTR AllocVecTagList(ULONG size, const TagItem *tags) override
+    {
+        std::string entry = "AllocVecTags(" + std::to_string(size);
+        bool clear = false;
+        int fill = 0;
+        for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
+            entry += ", " + TagName(item->ti_Tag) + "=" + Hex(item->ti_Data);
+            if (item->ti_Tag == AVT_ClearWithValue) {
+                clear = true;
+                fill = static_cast<int>(item->ti_Data & 0xFF);
+            }
+        }
+        void *memory = nullptr;
+        if (!s_.fails("AllocVecTags")) {
+            memory = ::operator new[](size == 0 ? 1 : size, std::align_val_t(16));
+            // Uncleared memory holds garbage, as it may on the real machine.
+            std::memset(memory, clear ? fill : 0xA5, size);
+            s_.memory[memory] = {"mem#" + std::to_string(++s_.memoryCounter), size};
+        }
+        s_.record(entry + ") -> " + s_.labelOf(memory));
+        return memory;
+    }
+
+    void FreeVec(APTR memory) override
+    {
+        s_.record("FreeVec(" + s_.labelOf(memory) + ")");
+        if (memory == nullptr)
+            return;
+        const auto block = s_.memory.find(memory);
+        if (block == s_.memory.end()) {
+            s_.complain("FreeVec of " + Hex(reinterpret_cast<uintptr_t>(memory)) + ", which is not allocated");
+            return;
+        }
+        s_.memory.erase(block);
+        ::operator delete[](memory, std::align_val_t(16));
+    }
+
+private:
+    Machine::State &s_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> MakeExec(Machine::State &state)
+{
+    return {new Exec(state), [](ExecIFace *p) { delete static_cast<Exec *>(p); }};
+}
+
+}  // namespace sim

@@ -1,0 +1,77 @@
+// locale.library of the simulated machine: catalogs read from files.
+#include <fstream>
+#include <sstream>
+
+#include "machine_state.h"
+
+namespace sim {
+
+namespace {
+
+class LocaleLibrary final : public LocaleIFace {
+public:
+    explicit LocaleLibrary(Machine::State &state) : s_(state) {}
+    ~LocaleLibrary() = default;
+
+    Catalog *OpenCatalogA(Locale *locale, CONST_STRPTR name, const TagItem *) override
+    {
+        Catalog *catalog = nullptr;
+        if (!s_.config.language.empty() && !s_.fails("OpenCatalogA"))
+            catalog = Load(name);
+        s_.record(std::string("OpenCatalogA(") + (locale ? "locale" : "NULL") + ", " + Quote(name) + ") -> " +
+                  (catalog ? catalog->name : "NULL"));
+        return catalog;
+    }
+
+    void CloseCatalog(Catalog *catalog) override
+    {
+        s_.record("CloseCatalog(" + (catalog ? catalog->name : std::string("NULL")) + ")");
+        if (catalog == nullptr)
+            return;
+        if (s_.openCatalogs.erase(catalog) == 0) {
+            s_.complain("CloseCatalog of a catalog that is not open");
+            return;
+        }
+        delete catalog;
+    }
+
+    CONST_STRPTR GetCatalogStr(const Catalog *catalog, LONG number, CONST_STRPTR defaultText) override
+    {
+        CONST_STRPTR text = defaultText;
+        if (catalog != nullptr) {
+            if (const auto found = catalog->texts.find(number); found != catalog->texts.end())
+                text = found->second.c_str();
+        }
+        s_.record("GetCatalogStr(" + (catalog ? catalog->name : std::string("NULL")) + ", " + std::to_string(number) +
+                  ") -> " + (text == defaultText ? "default" : Quote(text)));
+        return text;
+    }
+
+private:
+    // A catalog that is missing or malformed does not open.
+    Catalog *Load(const std::string &name)
+    {
+        std::ifstream file(s_.config.catalogDir + "/" + s_.config.language + "/" + name, std::ios::binary);
+        if (!file)
+            return nullptr;
+        std::ostringstream content;
+        content << file.rdbuf();
+        CatalogParse parsed = ParseCatalog(content.str());
+        if (!parsed.error.empty())
+            return nullptr;
+        auto *catalog = new Catalog{name, std::move(parsed.texts)};
+        s_.openCatalogs.insert(catalog);
+        return catalog;
+    }
+
+    Machine::State &s_;
+};
+
+}  // namespace
+
+std::unique_ptr<LocaleIFace, void (*)(LocaleIFace *)> MakeLocale(Machine::State &state)
+{
+    return {new LocaleLibrary(state), [](LocaleIFace *p) { delete static_cast<LocaleLibrary *>(p); }};
+}
+
+}  // namespace sim

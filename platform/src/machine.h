@@ -1,0 +1,127 @@
+// The simulated machine: the platform that Korvane runs on, as far as the plug-in sees it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "korvane/encoder.h"
+
+struct PrefsObject;
+
+namespace sim {
+
+struct InterfaceSpec {
+    std::string name;
+    ULONG version;
+};
+
+struct LibrarySpec {
+    std::string name;
+    ULONG version;
+    std::vector<InterfaceSpec> interfaces;
+};
+
+struct ClassSpec {
+    std::string name;
+    ULONG version;
+};
+
+// What the machine has: its processor, libraries, classes and catalogs.
+struct MachineConfig {
+    // The processor's extension text; nullopt: GetCPUInfoTags stores nothing.
+    std::optional<std::string> cpuExtensions = "fpu altivec";
+    std::vector<LibrarySpec> libraries;
+    std::vector<ClassSpec> classes;
+    std::string catalogDir;  // catalogs live in catalogDir/language/NAME
+    std::string language;    // empty: no catalog opens
+
+    // A PowerPC with AltiVec and every library and class the plug-in opens.
+    static MachineConfig Default();
+
+    void removeLibrary(std::string_view name);
+    void removeInterface(std::string_view library, std::string_view interface);
+    void removeClass(std::string_view name);
+    void setLibraryVersion(std::string_view name, ULONG version);
+    void setClassVersion(std::string_view name, ULONG version);
+};
+
+// Which fallible calls fail. Kinds are the call names: "OpenLibrary", "GetInterface", "OpenClass",
+// "OpenCatalogA", "AllocVecTags", "PrefsNumber", "DictSetObjectForKey", "fwrite". A failing fwrite
+// writes one byte fewer than asked.
+class FaultPlan {
+public:
+    // Fail the ordinal-th call (1-based) of this kind.
+    void failCall(std::string kind, unsigned ordinal);
+    // Fail every call of this kind.
+    void failEvery(std::string kind);
+    // Fail the n-th fallible call of any kind (1-based).
+    void failFallible(unsigned n);
+    void clear();
+
+    // Counts the call and tells whether it fails.
+    bool shouldFail(const std::string &kind);
+    unsigned fallibleCalls() const { return fallibleCount_; }
+
+private:
+    std::map<std::string, std::vector<unsigned>> byKind_;
+    std::vector<std::string> everyKind_;
+    std::vector<unsigned> byCount_;
+    std::map<std::string, unsigned> kindCount_;
+    unsigned fallibleCount_ = 0;
+};
+
+// A value of a profile dictionary.
+struct PrefsValue {
+    enum class Kind { Long, Bool, String } kind;
+    LONG number = 0;
+    std::string text;
+};
+
+class Machine {
+public:
+    explicit Machine(MachineConfig config = MachineConfig::Default());
+    ~Machine();
+    Machine(const Machine &) = delete;
+    Machine &operator=(const Machine &) = delete;
+
+    // The four words Korvane hands to InitEncoder.
+    EncoderInitData initData();
+
+    FaultPlan &faults();
+
+    // Every platform call made through the machine's interfaces, in order, as text:
+    // Call(arguments) -> result.
+    const std::vector<std::string> &trace() const;
+    void clearTrace();
+
+    // What is still open or allocated, and every misuse seen (closing what was not open, a double
+    // free). Empty when the books balance.
+    std::vector<std::string> problems() const;
+
+    // Profile dictionaries, owned by the host.
+    PrefsObject *newDictionary();
+    void freeDictionary(PrefsObject *dictionary);
+    void setValue(PrefsObject *dictionary, const std::string &key, PrefsValue value);
+    // The dictionary's entries by key.
+    std::map<std::string, PrefsValue> entries(PrefsObject *dictionary) const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// Reads a catalog file's text: lines "NUMBER TEXT", '#' comments and blank lines ignored;
+// "\n", "\t" and "\\" in TEXT are escapes. A malformed text gives a message naming its line.
+struct CatalogParse {
+    std::map<LONG, std::string> texts;
+    std::string error;  // empty when the text is well formed
+};
+CatalogParse ParseCatalog(std::string_view text);
+
+}  // namespace sim

@@ -1,0 +1,116 @@
+// Inside the simulated machine: its books, its trace and one object per interface.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "amiga/exec.h"
+#include "amiga/intuition.h"
+#include "amiga/locale.h"
+#include "amiga/newlib.h"
+#include "amiga/prefsobjects.h"
+#include "amiga/utility.h"
+#include "machine.h"
+
+// Every library base, class, catalog and profile object is a named object of the machine.
+struct Library {
+    std::string name;
+    ULONG version = 0;
+    int openCount = 0;
+};
+
+struct IClass {
+    std::string name;
+};
+
+struct ClassLibrary {
+    std::string name;
+    ULONG version = 0;
+    IClass cls;
+    int openCount = 0;
+};
+
+struct Catalog {
+    std::string name;
+    std::map<LONG, std::string> texts;
+};
+
+struct PrefsObject {
+    enum class Kind { Dictionary, Value } kind;
+    std::string label;                             // dict#N, number#N, string#N
+    sim::PrefsValue value;                         // a value object's
+    std::map<std::string, PrefsObject *> entries;  // a dictionary's, which owns them
+};
+
+namespace sim {
+
+std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> MakeExec(Machine::State &state);
+std::unique_ptr<UtilityIFace, void (*)(UtilityIFace *)> MakeUtility(Machine::State &state);
+std::unique_ptr<NewlibIFace, void (*)(NewlibIFace *)> MakeNewlib(Machine::State &state);
+std::unique_ptr<LocaleIFace, void (*)(LocaleIFace *)> MakeLocale(Machine::State &state);
+std::unique_ptr<IntuitionIFace, void (*)(IntuitionIFace *)> MakeIntuition(Machine::State &state);
+std::unique_ptr<PrefsObjectsIFace, void (*)(PrefsObjectsIFace *)> MakePrefsObjects(Machine::State &state);
+
+// An interface that a library offers, as GetInterface hands it out.
+struct OfferedInterface {
+    std::string library;
+    std::string name;
+    ULONG version;
+    Interface *object;
+    int obtainCount = 0;
+};
+
+struct Machine::State {
+    MachineConfig config;
+    FaultPlan faults;
+    std::vector<std::string> trace;
+    std::vector<std::string> misuse;
+
+    std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> exec;
+    std::unique_ptr<UtilityIFace, void (*)(UtilityIFace *)> utility;
+    std::unique_ptr<NewlibIFace, void (*)(NewlibIFace *)> newlib;
+    std::unique_ptr<LocaleIFace, void (*)(LocaleIFace *)> locale;
+    std::unique_ptr<IntuitionIFace, void (*)(IntuitionIFace *)> intuition;
+    std::unique_ptr<PrefsObjectsIFace, void (*)(PrefsObjectsIFace *)> prefsObjects;
+
+    std::vector<std::unique_ptr<Library>> libraries;
+    std::vector<OfferedInterface> interfaces;
+    std::vector<std::unique_ptr<ClassLibrary>> classes;
+    std::set<Catalog *> openCatalogs;
+
+    // exec memory: address -> (label, size)
+    struct Block {
+        std::string label;
+        ULONG size;
+    };
+    std::map<const void *, Block> memory;
+    unsigned memoryCounter = 0;
+
+    // prefsobjects
+    std::set<PrefsObject *> dictionaries;  // the host's
+    std::set<PrefsObject *> looseNumbers;  // made, not yet stored in a dictionary
+    unsigned prefsCounter = 0;
+
+    explicit State(MachineConfig c);
+    ~State();
+
+    void record(std::string entry) { trace.push_back(std::move(entry)); }
+    void complain(std::string what) { misuse.push_back(std::move(what)); }
+    bool fails(const std::string &kind) { return faults.shouldFail(kind); }
+
+    std::string labelOf(const void *pointer) const;  // a name for trace lines
+    void freeObject(PrefsObject *object);
+};
+
+// Trace helpers.
+std::string Quote(const char *text);
+std::string Hex(uintptr_t value);
+std::string TagName(Tag tag);
+
+// Walks a tag list as utility does: TAG_IGNORE, TAG_MORE and TAG_SKIP honoured; NULL at the end.
+const TagItem *NextTagItem(const TagItem **cursor);
+
+}  // namespace sim

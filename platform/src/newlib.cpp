@@ -1,0 +1,52 @@
+// The C-library interface of the simulated machine: the host's own C library.
+#include <cstring>
+
+#include "machine_state.h"
+
+namespace sim {
+
+namespace {
+
+class Newlib final : public NewlibIFace {
+public:
+    explicit Newlib(Machine::State &state) : s_(state) {}
+    ~Newlib() = default;
+
+    // A failing write comes up one byte short, as a full disk would leave it.
+    size_t fwrite(const void *data, size_t size, size_t count, FILE *stream) override
+    {
+        size_t asked = count;
+        if (s_.fails("fwrite") && asked > 0)
+            --asked;
+        size_t written = asked == 0 ? 0 : std::fwrite(data, size, asked, stream);
+        s_.record("fwrite(" + s_.labelOf(data) + ", " + std::to_string(size) + ", " + std::to_string(count) +
+                  ") -> " + std::to_string(written));
+        return written;
+    }
+
+    char *strstr(const char *text, const char *word) override
+    {
+        char *found = std::strstr(const_cast<char *>(text), word);
+        s_.record("strstr(" + Quote(text) + ", " + Quote(word) + ") -> " + (found ? "found" : "NULL"));
+        return found;
+    }
+
+    size_t strlen(const char *text) override
+    {
+        const size_t length = std::strlen(text);
+        s_.record("strlen(" + Quote(text) + ") -> " + std::to_string(length));
+        return length;
+    }
+
+private:
+    Machine::State &s_;
+};
+
+}  // namespace
+
+std::unique_ptr<NewlibIFace, void (*)(NewlibIFace *)> MakeNewlib(Machine::State &state)
+{
+    return {new Newlib(state), [](NewlibIFace *p) { delete static_cast<Newlib *>(p); }};
+}
+
+}  // namespace sim
