@@ -123,6 +123,12 @@ public:
         ::operator delete[](memory, std::align_val_t(16));
     }
 
+    APTR AllocSysObject(ULONG type, const TagItem *tags) override { return s_.allocSysObject(type, tags); }
+
+    void FreeSysObject(ULONG type, APTR object) override { s_.freeSysObject(type, object); }
+
+    ULONG Wait(ULONG signalSet) override { return s_.wait(signalSet); }
+
 private:
     Machine::State &s_;
 };
@@ -132,6 +138,61 @@ private:
 std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> MakeExec(Machine::State &state)
 {
     return {new Exec(state), [](ExecIFace *p) { delete static_cast<Exec *>(p); }};
+}
+
+}  // namespace sim
+
+namespace sim {
+
+APTR Machine::State::allocSysObject(ULONG type, const TagItem *tags)
+{
+    std::string entry = "AllocSysObjectTags(" + std::string(type == ASOT_HOOK ? "ASOT_HOOK" : std::to_string(type));
+    Hook hook{};
+    for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
+        switch (item->ti_Tag) {
+        case ASOHOOK_Entry:
+            hook.h_Entry = reinterpret_cast<HOOKFUNC>(item->ti_Data);
+            entry += std::string(", ASOHOOK_Entry=") + (hook.h_Entry ? "function" : "NULL");
+            break;
+        case ASOHOOK_Subentry:
+            hook.h_SubEntry = reinterpret_cast<HOOKFUNC>(item->ti_Data);
+            entry += std::string(", ASOHOOK_Subentry=") + (hook.h_SubEntry ? "function" : "NULL");
+            break;
+        case ASOHOOK_Data:
+            hook.h_Data = reinterpret_cast<APTR>(item->ti_Data);
+            entry += ", ASOHOOK_Data=" + labelOf(hook.h_Data);
+            break;
+        default:
+            entry += ", " + TagName(item->ti_Tag) + "=" + Hex(item->ti_Data);
+        }
+    }
+    Hook *made = nullptr;
+    if (type != ASOT_HOOK)
+        complain("AllocSysObjectTags of type " + std::to_string(type) + ", which this machine does not make");
+    else if (!fails("AllocSysObjectTags")) {
+        made = new Hook(hook);
+        hooks[made] = "hook#" + std::to_string(++hookCounter);
+    }
+    record(entry + ") -> " + labelOf(made));
+    return made;
+}
+
+void Machine::State::freeSysObject(ULONG type, APTR object)
+{
+    record("FreeSysObject(" + std::string(type == ASOT_HOOK ? "ASOT_HOOK" : std::to_string(type)) + ", " +
+           labelOf(object) + ")");
+    if (object == nullptr)
+        return;
+    const auto found = hooks.find(static_cast<Hook *>(object));
+    if (type != ASOT_HOOK || found == hooks.end()) {
+        complain("FreeSysObject of " + labelOf(object) + ", which is no hook of this machine");
+        return;
+    }
+    for (Object *o : objects)
+        if (o->get(SLIDER_LevelHook) == reinterpret_cast<uintptr_t>(object))
+            complain("FreeSysObject of " + found->second + " while " + o->label + " still uses it");
+    delete found->first;
+    hooks.erase(found);
 }
 
 }  // namespace sim

@@ -25,7 +25,8 @@ public:
 
     void CloseCatalog(Catalog *catalog) override
     {
-        s_.record("CloseCatalog(" + (catalog ? catalog->name : std::string("NULL")) + ")");
+        // A catalog that is not open is not looked into: it may have been freed already.
+        s_.record("CloseCatalog(" + s_.labelOf(catalog) + ")");
         if (catalog == nullptr)
             return;
         if (s_.openCatalogs.erase(catalog) == 0) {
@@ -38,6 +39,11 @@ public:
     CONST_STRPTR GetCatalogStr(const Catalog *catalog, LONG number, CONST_STRPTR defaultText) override
     {
         CONST_STRPTR text = defaultText;
+        if (catalog != nullptr && s_.openCatalogs.count(const_cast<Catalog *>(catalog)) == 0) {
+            s_.complain("GetCatalogStr on a catalog that is not open");
+            s_.record("GetCatalogStr(" + s_.labelOf(catalog) + ", " + std::to_string(number) + ") -> default");
+            return defaultText;
+        }
         if (catalog != nullptr) {
             if (const auto found = catalog->texts.find(number); found != catalog->texts.end())
                 text = found->second.c_str();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "amiga/reaction.h"
 #include "machine_state.h"
 
 namespace sim {
@@ -91,6 +92,10 @@ Machine::State::~State()
 {
     for (Catalog *catalog : openCatalogs)
         delete catalog;
+    for (Object *object : objects)
+        delete object;
+    for (auto &[hook, label] : hooks)
+        delete hook;
     for (auto &[address, block] : memory)
         ::operator delete[](const_cast<void *>(address), std::align_val_t(16));
     for (PrefsObject *object : dictionaries)
@@ -130,6 +135,11 @@ std::string Machine::State::labelOf(const void *pointer) const
             return catalog->name;
     if (const auto block = memory.find(pointer); block != memory.end())
         return block->second.label;
+    for (Object *object : objects)
+        if (object == pointer || &object->window == pointer)
+            return object->label;
+    if (const auto hook = hooks.find(static_cast<Hook *>(const_cast<void *>(pointer))); hook != hooks.end())
+        return hook->second;
     for (PrefsObject *dictionary : dictionaries) {
         if (dictionary == pointer)
             return dictionary->label;
@@ -182,6 +192,48 @@ std::string TagName(Tag tag)
     case KENC_ProfileIndex: return "KENC_ProfileIndex";
     case KENC_Profile: return "KENC_Profile";
     case GCIT_Extensions: return "GCIT_Extensions";
+    case GA_Text: return "GA_Text";
+    case GA_ID: return "GA_ID";
+    case GA_Selected: return "GA_Selected";
+    case GA_RelVerify: return "GA_RelVerify";
+    case GA_TabCycle: return "GA_TabCycle";
+    case ICA_TARGET: return "ICA_TARGET";
+    case ICA_MAP: return "ICA_MAP";
+    case SLIDER_Min: return "SLIDER_Min";
+    case SLIDER_Max: return "SLIDER_Max";
+    case SLIDER_Level: return "SLIDER_Level";
+    case SLIDER_Orientation: return "SLIDER_Orientation";
+    case SLIDER_Ticks: return "SLIDER_Ticks";
+    case SLIDER_Invert: return "SLIDER_Invert";
+    case SLIDER_LevelFormat: return "SLIDER_LevelFormat";
+    case SLIDER_LevelHook: return "SLIDER_LevelHook";
+    case SLIDER_LevelMaxLen: return "SLIDER_LevelMaxLen";
+    case LABEL_Text: return "LABEL_Text";
+    case CHOOSER_Active: return "CHOOSER_Active";
+    case CHOOSER_LabelArray: return "CHOOSER_LabelArray";
+    case RADIOBUTTON_Selected: return "RADIOBUTTON_Selected";
+    case LAYOUT_Orientation: return "LAYOUT_Orientation";
+    case LAYOUT_VertAlignment: return "LAYOUT_VertAlignment";
+    case LAYOUT_BevelStyle: return "LAYOUT_BevelStyle";
+    case LAYOUT_Label: return "LAYOUT_Label";
+    case LAYOUT_AddChild: return "LAYOUT_AddChild";
+    case LAYOUT_DeferLayout: return "LAYOUT_DeferLayout";
+    case LAYOUT_SpaceInner: return "LAYOUT_SpaceInner";
+    case LAYOUT_SpaceOuter: return "LAYOUT_SpaceOuter";
+    case CHILD_WeightedHeight: return "CHILD_WeightedHeight";
+    case CHILD_Label: return "CHILD_Label";
+    case PAGE_Add: return "PAGE_Add";
+    case PAGE_Current: return "PAGE_Current";
+    case WA_DepthGadget: return "WA_DepthGadget";
+    case WA_CloseGadget: return "WA_CloseGadget";
+    case WA_RMBTrap: return "WA_RMBTrap";
+    case WA_Title: return "WA_Title";
+    case WA_ScreenTitle: return "WA_ScreenTitle";
+    case WA_InnerWidth: return "WA_InnerWidth";
+    case WINDOW_SigMask: return "WINDOW_SigMask";
+    case WINDOW_Layout: return "WINDOW_Layout";
+    case WINDOW_LockHeight: return "WINDOW_LockHeight";
+    case WINDOW_Position: return "WINDOW_Position";
     case AVT_Type: return "AVT_Type";
     case AVT_Lock: return "AVT_Lock";
     case AVT_ClearWithValue: return "AVT_ClearWithValue";
@@ -225,6 +277,16 @@ EncoderInitData Machine::initData()
     return {state_->exec.get(), nullptr, state_->utility.get(), state_->newlib.get()};
 }
 
+void Machine::setUserInput(std::unique_ptr<UserInput> input)
+{
+    state_->input = std::move(input);
+}
+
+const std::string &Machine::inputError() const
+{
+    return state_->inputError;
+}
+
 FaultPlan &Machine::faults()
 {
     return state_->faults;
@@ -260,6 +322,11 @@ std::vector<std::string> Machine::problems() const
         open.push_back("memory " + block.label + " of " + std::to_string(block.size) + " bytes not freed");
     for (const PrefsObject *number : s.looseNumbers)
         open.push_back("number object " + number->label + " never stored");
+    for (const Object *object : s.objects)
+        if (object->parent == nullptr)
+            open.push_back("object " + object->label + " (" + object->className + ") never disposed of");
+    for (const auto &[hook, label] : s.hooks)
+        open.push_back(label + " never freed");
     open.insert(open.end(), s.misuse.begin(), s.misuse.end());
     return open;
 }

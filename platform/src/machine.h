@@ -82,6 +82,16 @@ struct PrefsValue {
     std::string text;
 };
 
+class Desktop;
+
+// Where the simulated user's actions come from: a script, or a person at a terminal.
+class UserInput {
+public:
+    virtual ~UserInput() = default;
+    // Carries out the next batch of actions on the desktop. FALSE: no input is left.
+    virtual bool nextBatch(Desktop &desktop) = 0;
+};
+
 class Machine {
 public:
     explicit Machine(MachineConfig config = MachineConfig::Default());
@@ -102,6 +112,12 @@ public:
     // What is still open or allocated, and every misuse seen (closing what was not open, a double
     // free). Empty when the books balance.
     std::vector<std::string> problems() const;
+
+    // The simulated user, asked for actions whenever a task waits with no signal pending.
+    void setUserInput(std::unique_ptr<UserInput> input);
+    // What went wrong with the user input (a script error, input ending while a window is open);
+    // empty when nothing did. The machine then closes the window as its close gadget would.
+    const std::string &inputError() const;
 
     // Profile dictionaries, owned by the host.
     PrefsObject *newDictionary();

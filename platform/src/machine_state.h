@@ -14,6 +14,7 @@
 #include "amiga/prefsobjects.h"
 #include "amiga/utility.h"
 #include "machine.h"
+#include "objects.h"
 
 // Every library base, class, catalog and profile object is a named object of the machine.
 struct Library {
@@ -94,7 +95,27 @@ struct Machine::State {
     std::set<PrefsObject *> looseNumbers;  // made, not yet stored in a dictionary
     unsigned prefsCounter = 0;
 
+    // intuition objects
+    std::set<Object *> objects;  // every object not yet disposed of
+    unsigned objectCounter = 0;
+
+    // exec hooks and signals
+    std::map<Hook *, std::string> hooks;
+    unsigned hookCounter = 0;
+    ULONG signals = 0;  // pending
+    ULONG nextSignalBit = 16;
+
+    std::unique_ptr<UserInput> input;
+    std::string inputError;
+
     explicit State(MachineConfig c);
+
+    APTR allocSysObject(ULONG type, const TagItem *tags);
+    void freeSysObject(ULONG type, APTR object);
+    ULONG wait(ULONG signalSet);
+    void disposeTree(Object *object);
+    std::string renderTagValue(ObjectKind kind, Tag tag, uintptr_t data) const;
+    Object *openWindow() const;
     ~State();
 
     void record(std::string entry) { trace.push_back(std::move(entry)); }
@@ -109,6 +130,9 @@ struct Machine::State {
 std::string Quote(const char *text);
 std::string Hex(uintptr_t value);
 std::string TagName(Tag tag);
+std::string EventName(ULONG event);
+// The platform's formatting (utility's SNPrintf) of argument words.
+std::string FormatText(CONST_STRPTR format, const uintptr_t *args);
 
 // Walks a tag list as utility does: TAG_IGNORE, TAG_MORE and TAG_SKIP honoured; NULL at the end.
 const TagItem *NextTagItem(const TagItem **cursor);

@@ -5,11 +5,9 @@
 
 namespace sim {
 
-namespace {
-
 // The platform's formatting of one argument word per conversion: %s, %ld/%d, %lu/%u, %lx/%x,
 // %lc/%c and %%, with the flags '-' and '0', a width and, for %s, a precision.
-std::string Format(CONST_STRPTR format, const uintptr_t *args)
+std::string FormatText(CONST_STRPTR format, const uintptr_t *args)
 {
     std::string out;
     for (const char *c = format; *c != '\0'; ++c) {
@@ -84,6 +82,8 @@ std::string Format(CONST_STRPTR format, const uintptr_t *args)
     return out;
 }
 
+namespace {
+
 class Utility final : public UtilityIFace {
 public:
     explicit Utility(Machine::State &state) : s_(state) {}
@@ -118,7 +118,7 @@ public:
 
     LONG VSNPrintf(STRPTR buffer, ULONG size, CONST_STRPTR format, const uintptr_t *args) override
     {
-        const std::string text = Format(format, args);
+        const std::string text = FormatText(format, args);
         if (size > 0) {
             const size_t kept = std::min<size_t>(text.size(), size - 1);
             text.copy(buffer, kept);

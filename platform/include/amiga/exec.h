@@ -24,6 +24,25 @@ enum : ULONG {
     MEMF_SHARED = 0x1000,
 };
 
+// A hook: a function that another component calls with (hook, object, message).
+struct Hook;
+typedef ULONG (*HOOKFUNC)(Hook *hook, APTR object, APTR message);
+struct Hook {
+    Hook *h_Succ;
+    Hook *h_Pred;
+    HOOKFUNC h_Entry;
+    HOOKFUNC h_SubEntry;
+    APTR h_Data;
+};
+
+// System objects of AllocSysObjectTags.
+enum : ULONG { ASOT_HOOK = 1 };
+enum : Tag {
+    ASOHOOK_Entry = 0x8000000B,
+    ASOHOOK_Subentry = 0x8000000C,
+    ASOHOOK_Data = 0x8000000D,
+};
+
 // Tags of GetCPUInfoTags.
 enum : Tag {
     GCIT_Extensions = 0x8000000D,  // ti_Data: address of a CONST_STRPTR that receives the extension text
@@ -45,6 +64,12 @@ public:
     virtual APTR AllocVecTagList(ULONG size, const TagItem *tags) = 0;
     // Frees memory from AllocVecTagList; NULL is accepted.
     virtual void FreeVec(APTR memory) = 0;
+    // A system object of the type (ASOT_), set up from the tags, or NULL.
+    virtual APTR AllocSysObject(ULONG type, const TagItem *tags) = 0;
+    // Frees a system object from AllocSysObject; NULL is accepted.
+    virtual void FreeSysObject(ULONG type, APTR object) = 0;
+    // Blocks until one of the signals arrives; returns the signals that arrived and clears them.
+    virtual ULONG Wait(ULONG signalSet) = 0;
 
     template <typename... Words>
     void GetCPUInfoTags(Words... words)
@@ -58,6 +83,13 @@ public:
     {
         const auto tags = amiga::MakeTagList(words...);
         return AllocVecTagList(size, tags.data());
+    }
+
+    template <typename... Words>
+    APTR AllocSysObjectTags(ULONG type, Words... words)
+    {
+        const auto tags = amiga::MakeTagList(words...);
+        return AllocSysObject(type, tags.data());
     }
 
 protected:

@@ -1,0 +1,182 @@
+// The table of commands and options, the parser over it, and the help drawn from it.
+#include "command_line.h"
+
+#include <cstdio>
+
+#include "failure.h"
+
+namespace {
+
+struct OptionSpec {
+    const char *name;   // long name, without "--"
+    char shortName;     // 0: none
+    const char *value;  // what the value is called; nullptr for a flag
+    const char *help;
+};
+
+struct CommandSpec {
+    const char *name;
+    const char *usage;
+    std::size_t operands;
+    const char *brief;        // one line in the overview
+    const char *description;  // the command's own help
+    std::vector<OptionSpec> options;
+};
+
+const std::vector<OptionSpec> &MachineOptionSpecs()
+{
+    static const std::vector<OptionSpec> specs = {
+        {"plugin", 0, "PATH", "the plug-in file (default: mp3.encoder next to korvane)"},
+        {"catalog-dir", 0, "DIR", "where catalogs are found (default: catalogs next to korvane)"},
+        {"language", 0, "NAME", "use DIR/NAME/encoders.catalog (default: the built-in English texts)"},
+    };
+    return specs;
+}
+
+const std::vector<CommandSpec> &Commands()
+{
+    static const std::vector<CommandSpec> commands = [] {
+        std::vector<CommandSpec> list = {
+            {"info", "korvane info [options]", 0, "show the plug-in's identity, information and built-in profiles",
+             "Loads the plug-in, checks its identity and prints its information record and built-in profiles.",
+             {}},
+            {"encode", "korvane encode IN -o OUT [options]", 1, "encode CD audio into an MP3 file",
+             "Encodes CD audio (44100 Hz, 2 channels, 16-bit: WAV, AIFF, FLAC, ...) from IN into the MP3 file OUT.\n"
+             "OUT appears only when the encode has succeeded.",
+             {
+                 {"output", 'o', "OUT", "the MP3 file to write"},
+                 {"raw", 0, nullptr, "IN is headerless little-endian 16-bit stereo at 44100 Hz"},
+                 {"profile", 0, "NAME", "encode with the stored profile NAME"},
+                 {"profiles", 0, "FILE",
+                  "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or ~/.config/...)"},
+                 {"profile-index", 0, "N", "encode with built-in profile N (0 to 3; other values are passed on)"},
+                 {"album", 0, "TEXT", "the album's title"},
+                 {"artist", 0, "TEXT", "the artist"},
+                 {"title", 0, "TEXT", "the track's title"},
+                 {"genre", 0, "TEXT", "the genre, by name or number"},
+                 {"year", 0, "TEXT", "the year"},
+                 {"track", 0, "TEXT", "the track number"},
+             }},
+        };
+        for (CommandSpec &command : list)
+            command.options.insert(command.options.end(), MachineOptionSpecs().begin(), MachineOptionSpecs().end());
+        return list;
+    }();
+    return commands;
+}
+
+const CommandSpec *FindCommand(const std::string &name)
+{
+    for (const CommandSpec &command : Commands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+const OptionSpec *FindOption(const CommandSpec &command, const std::string &argument)
+{
+    for (const OptionSpec &option : command.options)
+        if (argument == std::string("--") + option.name ||
+            (option.shortName != 0 && argument == std::string{'-', option.shortName}))
+            return &option;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CommandLine::value(const std::string &option, const std::string &fallback) const
+{
+    const auto found = options.find(option);
+    return found == options.end() ? fallback : found->second;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
+{
+    if (arguments.empty())
+        throw UsageError("no command given", "");
+    const std::string &first = arguments[0];
+    if (first == "--help" || first == "-h")
+        return {"help", {}, {}};
+    if (first == "help") {
+        if (arguments.size() > 2)
+            throw UsageError("help takes one command at most", "");
+        if (arguments.size() == 2 && FindCommand(arguments[1]) == nullptr && arguments[1] != "help")
+            throw UsageError("unknown command '" + arguments[1] + "'", "");
+        return {"help", {}, {arguments.begin() + 1, arguments.end()}};
+    }
+    const CommandSpec *command = FindCommand(first);
+    if (command == nullptr)
+        throw UsageError(first.starts_with("-") ? "unknown option '" + first + "'" : "unknown command '" + first + "'",
+                         "");
+
+    CommandLine line{first, {}, {}};
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+            line.operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h")
+            return {"help", {}, {first}};
+        const auto equals = argument.find('=');
+        const std::string name = argument.starts_with("--") ? argument.substr(0, equals) : argument;
+        const OptionSpec *option = FindOption(*command, name);
+        if (option == nullptr)
+            throw UsageError("unknown option '" + name + "' for " + first, first);
+        if (option->value == nullptr) {
+            if (equals != std::string::npos)
+                throw UsageError("option '" + name + "' takes no value", first);
+            line.options[option->name] = "";
+        } else if (equals != std::string::npos) {
+            line.options[option->name] = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            line.options[option->name] = arguments[++i];
+        } else {
+            throw UsageError("option '" + name + "' needs a value (" + option->value + ")", first);
+        }
+    }
+    if (line.operands.size() != command->operands)
+        throw UsageError(command->operands == 0 ? first + " takes no operands"
+                                                : first + " needs exactly " + std::to_string(command->operands) +
+                                                      " input file",
+                         first);
+    return line;
+}
+
+std::string HelpText(const std::string &name)
+{
+    const CommandSpec *command = FindCommand(name);
+    if (command == nullptr) {
+        std::string text = "usage: korvane COMMAND [options]\n\n"
+                           "The ripper's stand-in: loads the mp3.encoder plug-in and drives it as Korvane does.\n\n"
+                           "commands:\n";
+        for (const CommandSpec &each : Commands())
+            text += "  " + std::string(each.name) + std::string(10 - std::string(each.name).size(), ' ') + each.brief +
+                    "\n";
+        return text + "  help      show this help, or a command's help (korvane help COMMAND)\n\n"
+                      "Run 'korvane COMMAND --help' for a command's options.\n";
+    }
+    std::string text = "usage: " + std::string(command->usage) + "\n\n" + command->description + "\n\noptions:\n";
+    const auto line = [&text](const std::string &flags, const char *help) {
+        text += "  " + flags + std::string(flags.size() < 24 ? 24 - flags.size() : 1, ' ') + help + "\n";
+    };
+    for (const OptionSpec &option : command->options) {
+        std::string flags = option.shortName != 0 ? std::string{'-', option.shortName} + ", " : "    ";
+        flags += "--" + std::string(option.name);
+        if (option.value != nullptr)
+            flags += " " + std::string(option.value);
+        line(flags, option.help);
+    }
+    line("-h, --help", "show this help");
+    return text;
+}
+
+void PrintError(const std::string &message)
+{
+    std::fprintf(stderr, "korvane: %s\n", message.c_str());
+}

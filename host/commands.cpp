@@ -1,0 +1,25 @@
+// What the commands share: finding the plug-in and the catalogs, and choosing the command.
+#include "commands.h"
+
+#include <cstdio>
+
+Plugin LoadPlugin(const CommandLine &line)
+{
+    return Plugin::Load(line.has("plugin") ? line.value("plugin") : ExecutableDirectory() + "/mp3.encoder");
+}
+
+MachineOptions MachineOptionsOf(const CommandLine &line)
+{
+    return {line.has("catalog-dir") ? line.value("catalog-dir") : ExecutableDirectory() + "/catalogs",
+            line.value("language")};
+}
+
+int RunCommand(const CommandLine &line)
+{
+    if (line.command == "info")
+        return RunInfo(line);
+    if (line.command == "encode")
+        return RunEncode(line);
+    std::fputs(HelpText(line.operands.empty() ? "" : line.operands[0]).c_str(), stdout);
+    return 0;
+}

@@ -1,0 +1,18 @@
+// The korvane commands. Each returns the exit status, or throws HostError or UsageError.
+#pragma once
+
+#include <string>
+
+#include "command_line.h"
+#include "encoder_session.h"
+#include "loader.h"
+
+int RunCommand(const CommandLine &line);
+
+int RunInfo(const CommandLine &line);
+int RunEncode(const CommandLine &line);
+
+// The plug-in that --plugin names, or mp3.encoder next to korvane, loaded and checked.
+Plugin LoadPlugin(const CommandLine &line);
+// --catalog-dir (default: catalogs next to korvane) and --language.
+MachineOptions MachineOptionsOf(const CommandLine &line);

@@ -1,0 +1,92 @@
+// The machine for one command: its configuration, the catalog check, and the end-of-machine report.
+#include "encoder_session.h"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "failure.h"
+
+namespace {
+
+// The plug-in would take a malformed catalog silently for a missing one; korvane says so instead.
+void CheckCatalog(const MachineOptions &options)
+{
+    if (options.language.empty())
+        return;
+    const std::string path = options.catalogDirectory + "/" + options.language + "/encoders.catalog";
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (const sim::CatalogParse parsed = sim::ParseCatalog(text); !parsed.error.empty())
+        throw HostError(path + ": " + parsed.error);
+}
+
+std::string MessageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return error.what();
+    } catch (...) {
+        return "an unknown failure";
+    }
+}
+
+}  // namespace
+
+void WithEncoder(const Plugin &plugin, const MachineOptions &options,
+                 const std::function<void(sim::Machine &)> &work)
+{
+    CheckCatalog(options);
+    sim::MachineConfig config = sim::MachineConfig::Default();
+    config.catalogDir = options.catalogDirectory;
+    config.language = options.language;
+    sim::Machine machine(std::move(config));
+
+    const EncoderFunctions &plugIn = plugin.functions();
+    std::exception_ptr failure;
+    try {
+        const EncoderInitData init = machine.initData();
+        if (plugIn.InitEncoder(&init) == FALSE)
+            throw HostError("the plug-in refused to initialise (InitEncoder returned FALSE)");
+        work(machine);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    plugIn.ClearEncoder();
+
+    const std::vector<std::string> problems = machine.problems();
+    if (problems.empty()) {
+        if (failure)
+            std::rethrow_exception(failure);
+        return;
+    }
+    if (failure)
+        PrintError(MessageOf(failure));
+    std::string report = "internal error: at its end the machine reports:";
+    for (const std::string &problem : problems)
+        report += "\n  " + problem;
+    throw HostError(report);
+}
+
+Dictionary::Dictionary(sim::Machine &machine, const StoredProfile &profile)
+    : machine_(&machine), dictionary_(machine.newDictionary())
+{
+    machine.setValue(dictionary_, "name", {sim::PrefsValue::Kind::String, 0, profile.name});
+    for (const ProfileSetting &setting : profile.settings)
+        machine.setValue(dictionary_, setting.key, setting.value);
+}
+
+Dictionary::Dictionary(Dictionary &&other) noexcept
+    : machine_(other.machine_), dictionary_(std::exchange(other.dictionary_, nullptr))
+{
+}
+
+Dictionary::~Dictionary()
+{
+    if (dictionary_ != nullptr)
+        machine_->freeDictionary(dictionary_);
+}

@@ -1,0 +1,37 @@
+// The simulated machine that a command runs the plug-in on, between InitEncoder and ClearEncoder.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "loader.h"
+#include "machine.h"
+#include "profiles_file.h"
+
+struct MachineOptions {
+    std::string catalogDirectory;  // catalogs live in catalogDirectory/language/encoders.catalog
+    std::string language;          // empty: the plug-in's built-in English texts
+};
+
+// Runs work on a fresh machine between InitEncoder and ClearEncoder. ClearEncoder follows on every
+// path, and then the machine's books must balance. Throws HostError when the plug-in refuses to
+// initialise, when work throws, or when the machine reports anything left open or misused.
+void WithEncoder(const Plugin &plugin, const MachineOptions &options,
+                 const std::function<void(sim::Machine &)> &work);
+
+// A profile dictionary of the machine, freed by its owner.
+class Dictionary {
+public:
+    Dictionary(sim::Machine &machine, const StoredProfile &profile);
+    Dictionary(const Dictionary &) = delete;
+    Dictionary &operator=(const Dictionary &) = delete;
+    Dictionary(Dictionary &&other) noexcept;
+    Dictionary &operator=(Dictionary &&) = delete;
+    ~Dictionary();
+
+    PrefsObject *get() const { return dictionary_; }
+
+private:
+    sim::Machine *machine_;
+    PrefsObject *dictionary_;
+};

@@ -1,0 +1,169 @@
+// Reading, checking and writing back the profiles file.
+#include "profiles_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "atomic_file.h"
+#include "failure.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Kind = sim::PrefsValue::Kind;
+
+struct SettingKey {
+    const char *name;
+    Kind kind;
+};
+
+// The keys as the plug-in reads them, letter case included.
+constexpr SettingKey SettingKeys[] = {
+    {"Target", Kind::Long}, {"Quality", Kind::Long}, {"BitRate", Kind::Long},  {"Engine", Kind::Long},
+    {"Mono", Kind::Bool},   {"CBR", Kind::Bool},     {"FastVBR", Kind::Bool},  {"WriteMetadata", Kind::Bool},
+};
+
+const SettingKey *FindKey(const std::string &name)
+{
+    for (const SettingKey &key : SettingKeys)
+        if (name == key.name)
+            return &key;
+    return nullptr;
+}
+
+std::optional<LONG> AsLong(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        if (const auto number = value.get<uint64_t>(); number <= static_cast<uint64_t>(INT32_MAX))
+            return static_cast<LONG>(number);
+    } else if (value.is_number_integer()) {
+        if (const auto number = value.get<int64_t>(); number >= INT32_MIN && number <= INT32_MAX)
+            return static_cast<LONG>(number);
+    }
+    return std::nullopt;
+}
+
+// The profile in one object of the file; throws HostError for anything the plug-in could not take.
+StoredProfile ReadProfile(const Json &object, std::size_t position, const std::string &path)
+{
+    const std::string where = path + ": profile " + std::to_string(position + 1);
+    if (!object.is_object())
+        throw HostError(where + " is not an object");
+    const auto name = object.find("name");
+    if (name == object.end() || !name->is_string())
+        throw HostError(where + " has no \"name\" text");
+    StoredProfile profile{name->get<std::string>(), {}};
+    const std::string prefix = path + ": profile \"" + profile.name + "\": ";
+    for (const auto &[key, value] : object.items()) {
+        if (key == "name")
+            continue;
+        const SettingKey *setting = FindKey(key);
+        if (setting == nullptr)
+            throw HostError(prefix + "unknown key \"" + key +
+                            "\" (the keys are name, Target, Quality, BitRate, Engine, Mono, CBR, FastVBR, "
+                            "WriteMetadata)");
+        sim::PrefsValue stored{setting->kind, 0, {}};
+        if (setting->kind == Kind::Bool && value.is_boolean()) {
+            stored.number = value.get<bool>() ? TRUE : FALSE;
+        } else if (const auto number = AsLong(value)) {
+            stored.number = *number;
+        } else {
+            throw HostError(prefix + "\"" + key + "\" must be " +
+                            (setting->kind == Kind::Bool ? "true, false or a whole number" : "a whole number") +
+                            " from -2147483648 to 2147483647, not " + value.dump());
+        }
+        profile.settings.push_back({key, stored});
+    }
+    return profile;
+}
+
+// "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." without
+// its prefix.
+std::string ParseErrorDetail(const nlohmann::json::parse_error &error)
+{
+    const std::string text = error.what();
+    const auto colon = text.find(": ");
+    return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
+}  // namespace
+
+ProfilesFile ProfilesFile::Load(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw HostError("cannot read the profiles file " + path + ": " + std::strerror(errno));
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const nlohmann::json::parse_error &error) {
+        const std::size_t end = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+        throw HostError(path + ":" + std::to_string(line) + ": not valid JSON: " + ParseErrorDetail(error));
+    }
+    if (!document.is_array())
+        throw HostError(path + ": the profiles file must hold an array of profiles");
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < document.size(); ++i) {
+        const StoredProfile profile = ReadProfile(document[i], i, path);
+        if (std::find(seen.begin(), seen.end(), profile.name) != seen.end())
+            throw HostError(path + ": two profiles are named \"" + profile.name + "\"");
+        seen.push_back(profile.name);
+    }
+    return ProfilesFile(path, std::move(document));
+}
+
+std::vector<std::string> ProfilesFile::names() const
+{
+    std::vector<std::string> names;
+    for (const Json &object : document_)
+        names.push_back(object.at("name").get<std::string>());
+    return names;
+}
+
+StoredProfile ProfilesFile::find(const std::string &name) const
+{
+    for (std::size_t i = 0; i < document_.size(); ++i)
+        if (document_[i].at("name") == name)
+            return ReadProfile(document_[i], i, path_);
+    std::string known;
+    for (const std::string &other : names())
+        known += (known.empty() ? "" : ", ") + ("\"" + other + "\"");
+    throw HostError("no profile named \"" + name + "\" in " + path_ +
+                    (known.empty() ? "; it holds none" : "; it has " + known));
+}
+
+void ProfilesFile::save(const StoredProfile &profile)
+{
+    Json *object = nullptr;
+    for (Json &candidate : document_)
+        if (candidate.at("name") == profile.name)
+            object = &candidate;
+    if (object == nullptr)
+        throw HostError("no profile named \"" + profile.name + "\" in " + path_);
+    for (const ProfileSetting &setting : profile.settings) {
+        const bool truth = setting.value.kind == Kind::Bool && (setting.value.number == 0 || setting.value.number == 1);
+        (*object)[setting.key] = truth ? Json(setting.value.number == 1) : Json(setting.value.number);
+    }
+    const std::string text = document_.dump(2) + "\n";
+    AtomicFile file(path_);
+    if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size())
+        throw HostError("cannot write " + path_ + ": " + std::strerror(errno));
+    file.commit();
+}
+
+std::string DefaultProfilesPath()
+{
+    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0')
+        return std::string(config) + "/korvane/profiles.json";
+    if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return std::string(home) + "/.config/korvane/profiles.json";
+    throw HostError("neither XDG_CONFIG_HOME nor HOME is set; name the profiles file with --profiles FILE");
+}

@@ -1,0 +1,45 @@
+// The user's encoding profiles: a JSON array of objects, each with "name" and any of the eight
+// setting keys, e.g. [{"name": "Car", "Target": 1, "Quality": 2, "Mono": true}].
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "machine.h"
+
+struct ProfileSetting {
+    std::string key;
+    sim::PrefsValue value;  // Long or Bool
+};
+
+struct StoredProfile {
+    std::string name;
+    std::vector<ProfileSetting> settings;  // the keys that the file gives, in the file's order
+};
+
+class ProfilesFile {
+public:
+    // Reads the file and checks every profile in it; throws HostError naming the file and the line
+    // for bad JSON, and the profile and key for a bad profile.
+    static ProfilesFile Load(const std::string &path);
+
+    const std::string &path() const { return path_; }
+    std::vector<std::string> names() const;
+    // The profile of that name; throws HostError naming the name, the file and the names it has.
+    StoredProfile find(const std::string &name) const;
+    // Stores the profile's settings in its object and writes the file back atomically; the other
+    // profiles and keys stay as they were, in their order.
+    void save(const StoredProfile &profile);
+
+private:
+    ProfilesFile(std::string path, nlohmann::ordered_json document)
+        : path_(std::move(path)), document_(std::move(document)) {}
+
+    std::string path_;
+    nlohmann::ordered_json document_;
+};
+
+// $XDG_CONFIG_HOME/korvane/profiles.json, else ~/.config/korvane/profiles.json.
+std::string DefaultProfilesPath();

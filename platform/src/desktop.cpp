@@ -1,0 +1,215 @@
+#include "desktop.h"
+
+#include <cstdlib>
+
+namespace sim {
+
+namespace {
+
+// "_OK" is seen as "OK": the underscore only marks the shortcut.
+std::string Shown(const char *text)
+{
+    std::string seen;
+    for (const char *c = text ? text : ""; *c != '\0'; ++c)
+        if (*c != '_')
+            seen += *c;
+    return seen;
+}
+
+void Collect(Object *object, const std::string &label, std::vector<VisibleGadget> &into)
+{
+    if (object == nullptr)
+        return;
+    into.push_back({object, label});
+    if (object->kind == ObjectKind::Page) {
+        const uintptr_t current = object->get(PAGE_Current);
+        if (current < object->children.size())
+            Collect(object->children[current].object, "", into);
+        return;
+    }
+    for (const Object::Child &child : object->children) {
+        const char *text = child.label ? reinterpret_cast<const char *>(child.label->get(LABEL_Text)) : nullptr;
+        Collect(child.object, text ? text : "", into);
+    }
+}
+
+}  // namespace
+
+std::vector<VisibleGadget> Desktop::visibleGadgets() const
+{
+    std::vector<VisibleGadget> gadgets;
+    if (Object *w = window())
+        Collect(w, "", gadgets);
+    return gadgets;
+}
+
+void Desktop::released(Object *gadget)
+{
+    Object *w = window();
+    if (gadget->get(GA_RelVerify))
+        w->events.push_back(WMHI_GADGETUP | (gadget->get(GA_ID) & WMHI_GADGETMASK));
+    // A layout that verifies releases reports those of the gadgets inside it, under its own ID.
+    for (Object *up = gadget->parent; up != nullptr; up = up->parent)
+        if (up->kind == ObjectKind::Layout && up->get(GA_RelVerify))
+            w->events.push_back(WMHI_GADGETUP | (up->get(GA_ID) & WMHI_GADGETMASK));
+    s_.signals |= 1u << w->signalBit;
+}
+
+std::string Desktop::click(std::string_view name)
+{
+    if (window() == nullptr)
+        return "no window is open";
+    std::vector<std::pair<Object *, LONG>> matches;  // the gadget, and the radio choice
+    for (const VisibleGadget &g : visibleGadgets()) {
+        Object *o = g.object;
+        if (o->kind == ObjectKind::RadioButton) {
+            const auto *labels = reinterpret_cast<const char *const *>(o->get(GA_Text));
+            for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i)
+                if (Shown(labels[i]) == name)
+                    matches.push_back({o, i});
+        } else if ((o->kind == ObjectKind::CheckBox || o->kind == ObjectKind::Button) &&
+                   Shown(reinterpret_cast<const char *>(o->get(GA_Text))) == name) {
+            matches.push_back({o, 0});
+        }
+    }
+    if (matches.empty())
+        return "no radio choice, checkbox or button \"" + std::string(name) + "\" is shown";
+    if (matches.size() > 1)
+        return "\"" + std::string(name) + "\" names more than one gadget";
+
+    auto [gadget, choice] = matches.front();
+    s_.record("user: click \"" + std::string(name) + "\" on " + gadget->label);
+    if (gadget->kind == ObjectKind::RadioButton) {
+        gadget->attributes[RADIOBUTTON_Selected] = static_cast<uintptr_t>(choice);
+        // Notification: the target receives the changed attribute under the map's name.
+        if (auto *target = reinterpret_cast<Object *>(gadget->get(ICA_TARGET)); target && s_.objects.count(target)) {
+            Tag renamed = RADIOBUTTON_Selected;
+            for (const TagItem *cursor = reinterpret_cast<const TagItem *>(gadget->get(ICA_MAP)), *item;
+                 (item = NextTagItem(&cursor)) != nullptr;)
+                if (item->ti_Tag == RADIOBUTTON_Selected)
+                    renamed = static_cast<Tag>(item->ti_Data);
+            target->attributes[renamed] = static_cast<uintptr_t>(choice);
+            s_.record("notify: " + target->label + " " + TagName(renamed) + "=" + std::to_string(choice));
+        }
+    } else if (gadget->kind == ObjectKind::CheckBox) {
+        gadget->attributes[GA_Selected] = gadget->get(GA_Selected) ? 0 : 1;
+    }
+    released(gadget);
+    return "";
+}
+
+std::string Desktop::slide(std::string_view label, LONG level)
+{
+    if (window() == nullptr)
+        return "no window is open";
+    for (const VisibleGadget &g : visibleGadgets()) {
+        if (g.object->kind != ObjectKind::Slider || g.label != label)
+            continue;
+        const LONG low = static_cast<LONG>(g.object->get(SLIDER_Min));
+        const LONG high = static_cast<LONG>(g.object->get(SLIDER_Max));
+        if (level < low || level > high)
+            return "slider \"" + std::string(label) + "\" goes from " + std::to_string(low) + " to " +
+                   std::to_string(high) + ", not to " + std::to_string(level);
+        s_.record("user: slide \"" + std::string(label) + "\" to " + std::to_string(level) + " on " + g.object->label);
+        g.object->attributes[SLIDER_Level] = static_cast<uintptr_t>(static_cast<intptr_t>(level));
+        levelText(g.object);  // the slider redraws its level text
+        released(g.object);
+        return "";
+    }
+    return "no slider labelled \"" + std::string(label) + "\" is shown";
+}
+
+std::string Desktop::choose(std::string_view label, std::string_view entry)
+{
+    if (window() == nullptr)
+        return "no window is open";
+    for (const VisibleGadget &g : visibleGadgets()) {
+        if (g.object->kind != ObjectKind::Chooser || g.label != label)
+            continue;
+        const auto *labels = reinterpret_cast<const char *const *>(g.object->get(CHOOSER_LabelArray));
+        for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i) {
+            if (labels[i] == entry) {
+                s_.record("user: choose \"" + std::string(entry) + "\" on " + g.object->label);
+                g.object->attributes[CHOOSER_Active] = static_cast<uintptr_t>(i);
+                released(g.object);
+                return "";
+            }
+        }
+        return "chooser \"" + std::string(label) + "\" has no entry \"" + std::string(entry) + "\"";
+    }
+    return "no chooser labelled \"" + std::string(label) + "\" is shown";
+}
+
+std::string Desktop::close()
+{
+    Object *w = window();
+    if (w == nullptr)
+        return "no window is open";
+    if (!w->get(WA_CloseGadget))
+        return "the window has no close gadget";
+    s_.record("user: close " + w->label);
+    w->events.push_back(WMHI_CLOSEWINDOW);
+    s_.signals |= 1u << w->signalBit;
+    return "";
+}
+
+std::string Desktop::queue(ULONG event)
+{
+    Object *w = window();
+    if (w == nullptr)
+        return "no window is open";
+    s_.record("user: event " + EventName(event) + " on " + w->label);
+    w->events.push_back(event);
+    s_.signals |= 1u << w->signalBit;
+    return "";
+}
+
+std::string Desktop::levelText(Object *slider)
+{
+    const LONG level = static_cast<LONG>(slider->get(SLIDER_Level));
+    LONG number = level;
+    if (auto *hook = reinterpret_cast<Hook *>(slider->get(SLIDER_LevelHook))) {
+        const TagItem message[] = {{SLIDER_Level, static_cast<uintptr_t>(static_cast<intptr_t>(level))}, {TAG_DONE, 0}};
+        number = static_cast<LONG>(hook->h_Entry(hook, slider, const_cast<TagItem *>(message)));
+        s_.record(s_.labelOf(hook) + "(" + slider->label + ", SLIDER_Level=" + std::to_string(level) + ") -> " +
+                  std::to_string(number));
+    }
+    const char *format = reinterpret_cast<const char *>(slider->get(SLIDER_LevelFormat));
+    const uintptr_t args[] = {static_cast<uintptr_t>(static_cast<intptr_t>(number)), 0};
+    return FormatText(format ? format : "%ld", args);
+}
+
+void Desktop::fail(std::string message)
+{
+    if (s_.inputError.empty())
+        s_.inputError = std::move(message);
+}
+
+ULONG Machine::State::wait(ULONG signalSet)
+{
+    unsigned idle = 0;
+    while ((signals & signalSet) == 0) {
+        Desktop desktop(*this);
+        if (!input || !input->nextBatch(desktop)) {
+            input.reset();
+            Object *w = openWindow();
+            if (inputError.empty())
+                inputError = "the user input ended while a window was open";
+            if (w == nullptr || ++idle > 1) {
+                // Nothing can ever wake this task: a plug-in that waits here is broken.
+                record("Wait(" + Hex(signalSet) + ") -> never");
+                complain("Wait for " + Hex(signalSet) + " with nothing left that could signal it");
+                std::fprintf(stderr, "simulated machine: a task waits for signals that can never arrive\n");
+                std::abort();
+            }
+            w->events.push_back(WMHI_CLOSEWINDOW);
+            signals |= 1u << w->signalBit;
+        }
+    }
+    const ULONG arrived = signals & signalSet;
+    signals &= ~arrived;
+    record("Wait(" + Hex(signalSet) + ") -> " + Hex(arrived));
+    return arrived;
+}
+
+}  // namespace sim

@@ -1,0 +1,46 @@
+// The open window as a person sees it: what the simulated user can find and act on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine_state.h"
+
+namespace sim {
+
+// A gadget that can be seen: not on a hidden page.
+struct VisibleGadget {
+    Object *object;
+    std::string label;  // the text of its label image, if it has one
+};
+
+class Desktop {
+public:
+    explicit Desktop(Machine::State &state) : s_(state) {}
+
+    // The open window, or NULL.
+    Object *window() const { return s_.openWindow(); }
+    std::vector<VisibleGadget> visibleGadgets() const;
+
+    // Each action changes the gadget as the real toolkit would and queues the events it would
+    // queue. The result is empty on success, else what was wrong.
+    std::string click(std::string_view name);                           // radio choice, checkbox, button
+    std::string slide(std::string_view label, LONG level);              // a slider, by its label
+    std::string choose(std::string_view label, std::string_view entry);  // a chooser entry, by the label
+    std::string close();                                                // the close gadget
+    // Queues an event of any kind, such as the toolkit's own (window activation, a key).
+    std::string queue(ULONG event);
+
+    // The slider's level text: its hook's number for the level, in its level format.
+    std::string levelText(Object *slider);
+
+    // Ends the input with a message; the machine then closes the window.
+    void fail(std::string message);
+
+private:
+    void released(Object *gadget);
+    Machine::State &s_;
+};
+
+}  // namespace sim

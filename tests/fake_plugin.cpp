@@ -1,0 +1,59 @@
+// Shared objects that get past korvane's loader to a varying degree, for its refusals:
+// - built plain: an ordinary library;
+// - FAKE_IDENTITY: the two data words, but only two of the exports;
+// - FAKE_REFUSING: the data words and every export; InitEncoder refuses;
+// - FAKE_LEAKING: the same, but InitEncoder opens a library that ClearEncoder never closes.
+#include <cstdint>
+
+#if defined(FAKE_IDENTITY) || defined(FAKE_REFUSING) || defined(FAKE_LEAKING)
+#include "korvane/encoder.h"
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+__attribute__((used)) static const char KorvaneEncoderMagic[4] __asm__("KorvaneEncoderMagic") = {'K', 'o', 'r', 'v'};
+__attribute__((used)) static const int32_t KorvaneEncoderAPIVersion __asm__("KorvaneEncoderAPIVersion") = 2;
+
+EXPORT BOOL InitEncoder(const EncoderInitData *initData)
+{
+#ifdef FAKE_LEAKING
+    initData->iExec->OpenLibrary("intuition.library", 52);
+    return TRUE;
+#else
+    (void)initData;
+    return FALSE;
+#endif
+}
+
+EXPORT BOOL EncodeData(TrackEncoder *, ULONG, APTR, LONG)
+{
+    return FALSE;
+}
+
+#ifndef FAKE_IDENTITY
+EXPORT void ClearEncoder(void) {}
+
+EXPORT EncoderInformation *GetEncoderInformation(void)
+{
+    static EncoderInformation information{};
+    return &information;
+}
+
+EXPORT CONST_STRPTR *GetEncoderProfilesArray(void)
+{
+    static CONST_STRPTR names[] = {nullptr};
+    return names;
+}
+
+EXPORT TrackEncoder *StartEncoding(FILE *, ...)
+{
+    return nullptr;
+}
+
+EXPORT void EndEncoding(TrackEncoder *) {}
+#endif
+#endif
+
+extern "C" int fake_plugin_function()
+{
+    return 1;
+}

@@ -1,0 +1,624 @@
+// The korvane command, run as a subprocess on the built mp3.encoder; its MP3 files are checked with
+// libmpg123.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gelf.h>
+#include <mpg123.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "loader.h"
+#include "machine.h"
+#include "profiles_file.h"
+#include "support/audio.h"
+#include "support/run.h"
+
+namespace {
+
+using testing::Each;
+using testing::StartsWith;
+
+const std::string Korvane = KORVANE_BUILD_DIR "/korvane";
+const std::string PluginFile = KORVANE_BUILD_DIR "/mp3.encoder";
+const std::string Catalogs = KORVANE_SOURCE_DIR "/tests/fixtures/catalogs";
+
+RunResult RunKorvane(std::vector<std::string> arguments, const std::vector<std::string> &environment = {})
+{
+    arguments.insert(arguments.begin(), Korvane);
+    return RunProgram(arguments, environment);
+}
+
+// Where the bytes of a symbol of the file's symbol table lie in the file.
+long SymbolFileOffset(const std::string &path, const char *name)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    elf_version(EV_CURRENT);
+    Elf *elf = elf_begin(fd, ELF_C_READ, nullptr);
+    long offset = -1;
+    for (Elf_Scn *section = nullptr; elf != nullptr && (section = elf_nextscn(elf, section)) != nullptr;) {
+        GElf_Shdr header;
+        if (gelf_getshdr(section, &header) == nullptr || header.sh_type != SHT_SYMTAB)
+            continue;
+        Elf_Data *data = elf_getdata(section, nullptr);
+        for (std::size_t i = 0; i < header.sh_size / header.sh_entsize; ++i) {
+            GElf_Sym symbol;
+            gelf_getsym(data, static_cast<int>(i), &symbol);
+            if (std::strcmp(elf_strptr(elf, header.sh_link, symbol.st_name), name) != 0)
+                continue;
+            GElf_Shdr home;
+            gelf_getshdr(elf_getscn(elf, symbol.st_shndx), &home);
+            offset = static_cast<long>(home.sh_offset + symbol.st_value - home.sh_addr);
+        }
+    }
+    elf_end(elf);
+    ::close(fd);
+    return offset;
+}
+
+// A copy of the plug-in file with the 4 bytes of a data word replaced.
+void CopyWithWord(const std::string &copy, const char *symbol, const char (&bytes)[5])
+{
+    std::filesystem::copy_file(PluginFile, copy);
+    const long offset = SymbolFileOffset(PluginFile, symbol);
+    ASSERT_GT(offset, 0) << symbol;
+    std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes, 4);
+}
+
+// The file that the C library's cos comes from: a system library, stripped as Debian ships it.
+std::string SystemLibrary()
+{
+    Dl_info info{};
+    dladdr(dlsym(RTLD_DEFAULT, "cos"), &info);
+    return info.dli_fname;
+}
+
+// A text with its continuation lines indented under its first, as korvane info prints it.
+std::string Indented(std::string text)
+{
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        text.insert(at + 1, std::string(15, ' '));
+    return text;
+}
+
+std::string InfoOutput(const std::string &description, const std::string &credits)
+{
+    return "plug-in        " + PluginFile + "\n"
+           "magic          \"Korv\"\n"
+           "API version    2\n"
+           "\n"
+           "displayName    MP3 [AltiVec]\n"
+           "fileExtension  .mp3\n"
+           "author         Venmire\n"
+           "description    " + description + "\n"
+           "credits        " + Indented(credits) + "\n"
+           "versionText    mp3.encoder 1.6\n"
+           "\n"
+           "built-in profiles\n"
+           "  0  96 kbps\n"
+           "  1  128 kbps\n"
+           "  2  160 kbps\n"
+           "  3  192 kbps\n";
+}
+
+std::map<LONG, std::string> CatalogTexts(const std::string &path)
+{
+    std::ifstream file(path);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return sim::ParseCatalog(text).texts;
+}
+
+// A text field of the ID3 version 1 tag, up to its first NUL.
+std::string TagField(const std::string &tag, std::size_t offset, std::size_t length)
+{
+    const std::string field = tag.substr(offset, length);
+    return field.substr(0, field.find('\0'));
+}
+
+std::string LastBytes(const std::vector<uint8_t> &bytes, std::size_t count)
+{
+    return bytes.size() < count ? std::string() : std::string(bytes.end() - static_cast<long>(count), bytes.end());
+}
+
+bool HasId3v1Tag(const std::vector<uint8_t> &bytes)
+{
+    return LastBytes(bytes, 128).starts_with("TAG");
+}
+
+}  // namespace
+
+TEST(host_test, loader_refuses_a_file_that_is_no_encoder_saying_why)
+{
+    TempDir dir;
+    const std::string missing = dir.file("missing.encoder");
+    const std::string wrongMagic = dir.file("wrong-magic.encoder");
+    const std::string wrongVersion = dir.file("wrong-version.encoder");
+    CopyWithWord(wrongMagic, "KorvaneEncoderMagic", "Korx");
+    CopyWithWord(wrongVersion, "KorvaneEncoderAPIVersion", "\3\0\0\0");
+    const std::string system = SystemLibrary();
+    const std::string plain = FAKE_PLAIN_LIBRARY;
+    const std::string partial = FAKE_IDENTITY_ENCODER;
+
+    const struct {
+        const char *what;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"a missing file", missing,
+         "cannot load the plug-in: " + missing + ": cannot open shared object file: No such file or directory"},
+        {"a stripped system library", system, system + " is not a Korvane encoder: it has no symbol table"},
+        {"an ordinary library", plain, plain + " is not a Korvane encoder: it has no KorvaneEncoderMagic data word"},
+        {"a wrong magic", wrongMagic,
+         wrongMagic + " is not a Korvane encoder: its magic is \"Korx\" (4B 6F 72 78), not \"Korv\""},
+        {"API version 3", wrongVersion, wrongVersion + " implements encoder API version 3; korvane needs version 2"},
+        {"missing exports", partial,
+         partial + " is not a Korvane encoder: it does not export ClearEncoder, GetEncoderInformation, "
+                   "GetEncoderProfilesArray, StartEncoding, EndEncoding"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult result = RunKorvane({"info", "--plugin", c.path});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "korvane: " + c.message + "\n");
+    }
+}
+
+TEST(host_test, a_refused_start_and_an_unbalanced_machine_are_failures)
+{
+    const struct {
+        const char *what;
+        std::string plugin;
+        std::string err;
+    } cases[] = {
+        {"InitEncoder returns FALSE", FAKE_REFUSING_ENCODER,
+         "korvane: the plug-in refused to initialise (InitEncoder returned FALSE)\n"},
+        {"a library left open after ClearEncoder", FAKE_LEAKING_ENCODER,
+         "korvane: internal error: at its end the machine reports:\n  library intuition.library left open 1x\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult result = RunKorvane({"info", "--plugin", c.plugin});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST(host_test, loaded_plugin_has_its_identity_and_moves_to_a_new_owner)
+{
+    Plugin first = Plugin::Load(PluginFile);
+    EXPECT_EQ(std::string(first.magic().data(), 4), "Korv");
+    EXPECT_EQ(first.apiVersion(), 2);
+    Plugin second = std::move(first);
+    EXPECT_EQ(first.functions().InitEncoder, nullptr);
+    const EncoderFunctions &f = second.functions();
+    EXPECT_NE(f.InitEncoder, nullptr);
+    EXPECT_NE(f.ClearEncoder, nullptr);
+    EXPECT_NE(f.GetEncoderProfilesArray, nullptr);
+    EXPECT_NE(f.StartEncoding, nullptr);
+    EXPECT_NE(f.EncodeData, nullptr);
+    EXPECT_NE(f.EndEncoding, nullptr);
+    EXPECT_STREQ(f.GetEncoderInformation()->displayName, "MP3 [AltiVec]");
+}
+
+TEST(host_test, info_prints_the_identity_the_record_and_the_profile_names)
+{
+    // Before InitEncoder the plug-in gives its built-in texts, which korvane info must show.
+    const Plugin plugin = Plugin::Load(PluginFile);
+    const std::string builtInCredits = plugin.functions().GetEncoderInformation()->credits;
+    ASSERT_EQ(std::count(builtInCredits.begin(), builtInCredits.end(), '\n'), 2);
+    const auto german = CatalogTexts(Catalogs + "/deutsch/encoders.catalog");
+
+    const struct {
+        const char *what;
+        std::vector<std::string> options;
+        std::string output;
+    } cases[] = {
+        {"built-in texts", {}, InfoOutput("MP3 encoder plugin based on LAME (AltiVec version)", builtInCredits)},
+        {"a German catalog; the profile names stay English",
+         {"--catalog-dir", Catalogs, "--language", "deutsch"},
+         InfoOutput(german.at(26), german.at(27))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"info", "--plugin", PluginFile};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult result = RunKorvane(arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, c.output);
+    }
+}
+
+TEST(host_test, info_refuses_a_malformed_catalog_that_the_plugin_would_skip)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("kaputt"));
+    const std::string catalog = dir.file("kaputt/encoders.catalog");
+    const std::string text = "26 fine\nno number here\n";
+    WriteText(catalog, text);
+    const std::string parserMessage = sim::ParseCatalog(text).error;
+    ASSERT_NE(parserMessage, "");
+
+    const RunResult result = RunKorvane({"info", "--catalog-dir", dir.path(), "--language", "kaputt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "korvane: " + catalog + ": " + parserMessage + "\n");
+}
+
+TEST(host_test, encode_writes_an_mp3_that_decodes_to_exactly_the_input)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.wav");
+    const std::string output = dir.file("out.mp3");
+    const std::vector<int16_t> samples = StereoSines(2.0, 440, 660);
+    WriteWav(input, samples, 44100, 2);
+
+    const RunResult result =
+        RunKorvane({"encode", input, "-o", output, "--title", "Tone Pair", "--artist", "Korvane Tests"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // no progress bar: standard error is no terminal
+    const std::vector<uint8_t> bytes = ReadFile(output);
+    EXPECT_EQ(result.out, "wrote " + output + " (" + std::to_string(bytes.size()) + " bytes, 0:02 of audio)\n");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+
+    const DecodedMp3 decoded = DecodeMp3(output);
+    EXPECT_EQ(decoded.sampleFrames(), samples.size() / 2);
+    EXPECT_EQ(decoded.rate, 44100);
+    EXPECT_EQ(decoded.channels, 2);
+    EXPECT_EQ(decoded.vbr, MPG123_CBR);
+    EXPECT_THAT(decoded.frameBitrates, Each(160));
+    EXPECT_GT(SignalToNoise(samples, decoded.samples), 15.0);  // 26 dB here; swapped bytes give -8
+
+    EXPECT_NE(std::string(bytes.begin(), bytes.begin() + 3), "ID3");
+    const std::string tag = LastBytes(bytes, 128);
+    ASSERT_TRUE(tag.starts_with("TAG"));
+    EXPECT_EQ(TagField(tag, 3, 30), "Tone Pair");
+    EXPECT_EQ(TagField(tag, 33, 30), "Korvane Tests");
+    EXPECT_EQ(TagField(tag, 63, 30), "");
+    EXPECT_EQ(TagField(tag, 97, 30), "Ripped&encoded by Korvane");
+    EXPECT_EQ(tag[127], '\0');  // genre 0
+}
+
+TEST(host_test, every_container_of_cd_audio_encodes_to_the_same_bytes)
+{
+    TempDir dir;
+    const std::vector<int16_t> samples = StereoSines(1.0, 300, 500);
+    WriteWav(dir.file("in.wav"), samples, 44100, 2);
+    WriteAudio(dir.file("in.aiff"), samples, 44100, 2, 16, SF_FORMAT_AIFF);
+    WriteAudio(dir.file("in.flac"), samples, 44100, 2, 16, SF_FORMAT_FLAC);
+    WriteRawLittleEndian(dir.file("in.cdda"), samples);
+    ASSERT_EQ(RunKorvane({"encode", dir.file("in.wav"), "-o", dir.file("wav.mp3")}).exitCode, 0);
+    const std::vector<uint8_t> expected = ReadFile(dir.file("wav.mp3"));
+
+    const std::vector<std::vector<std::string>> inputs = {
+        {dir.file("in.aiff")}, {dir.file("in.flac")}, {dir.file("in.cdda"), "--raw"}};
+    for (const std::vector<std::string> &input : inputs) {
+        SCOPED_TRACE(input[0]);
+        std::vector<std::string> arguments = {"encode", "-o", dir.file("other.mp3")};
+        arguments.insert(arguments.end(), input.begin(), input.end());
+        const RunResult result = RunKorvane(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ReadFile(dir.file("other.mp3")), expected);
+    }
+}
+
+TEST(host_test, encode_refuses_what_it_cannot_take_and_creates_no_file)
+{
+    TempDir dir;
+    const std::vector<int16_t> stereo = StereoSines(0.1, 440, 660);
+    const std::string cd = dir.file("cd.wav");
+    WriteWav(cd, stereo, 44100, 2);
+    WriteWav(dir.file("48k.wav"), StereoSines(0.1, 440, 660, 48000), 48000, 2);
+    WriteWav(dir.file("mono.wav"), std::vector<int16_t>(stereo.begin(), stereo.begin() + 4410), 44100, 1);
+    WriteWav(dir.file("24bit.wav"), stereo, 44100, 2, 24);
+    ASSERT_EQ(::link(cd.c_str(), dir.file("link.wav").c_str()), 0);
+
+    // libsndfile's own words for a file that is not there.
+    SF_INFO info{};
+    ASSERT_EQ(sf_open(dir.file("missing.wav").c_str(), SFM_READ, &info), nullptr);
+    const std::string missingMessage = sf_strerror(nullptr);
+
+    // Root writes into a read-only directory all the same; sysfs refuses everyone.
+    std::string locked = dir.file("locked");
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::geteuid() == 0)
+        locked = "/sys";
+    const int probe = ::open((locked + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int lockedError = errno;
+    ASSERT_EQ(probe, -1) << locked << " is writable";
+
+    const std::string needs = "; korvane needs CD audio: 44100 Hz, 2 channels, 16-bit";
+    const std::string out = dir.file("out.mp3");
+    const struct {
+        const char *what;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"48 kHz", {dir.file("48k.wav"), "-o", out}, dir.file("48k.wav") + ": 48000 Hz, 2 channels, 16-bit" + needs},
+        {"mono", {dir.file("mono.wav"), "-o", out}, dir.file("mono.wav") + ": 44100 Hz, 1 channel, 16-bit" + needs},
+        {"24-bit", {dir.file("24bit.wav"), "-o", out}, dir.file("24bit.wav") + ": 44100 Hz, 2 channels, 24-bit" + needs},
+        {"a missing input", {dir.file("missing.wav"), "-o", out},
+         "cannot read " + dir.file("missing.wav") + ": " + missingMessage},
+        {"an unwritable directory", {cd, "-o", locked + "/out.mp3"},
+         "cannot create " + locked + "/out.mp3: " + std::strerror(lockedError)},
+        {"the input as output", {cd, "-o", cd},
+         "the output " + cd + " is the input file; korvane never writes over its input"},
+        {"a link to the input as output", {cd, "-o", dir.file("link.wav")},
+         "the output " + dir.file("link.wav") + " is the input file; korvane never writes over its input"},
+        {"a directory as output", {cd, "-o", dir.path()}, "the output " + dir.path() + " is a directory"},
+    };
+    const std::vector<std::string> before = dir.entries();
+    const std::vector<uint8_t> cdBytes = ReadFile(cd);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"encode"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult result = RunKorvane(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "korvane: " + c.message + "\n");
+        EXPECT_EQ(dir.entries(), before);
+        EXPECT_FALSE(std::filesystem::exists(locked + "/out.mp3"));
+    }
+    EXPECT_EQ(ReadFile(cd), cdBytes);
+}
+
+TEST(host_test, encode_that_cannot_write_reports_it_and_keeps_the_old_output)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.wav");
+    const std::string output = dir.file("out.mp3");
+    WriteWav(input, StereoSines(2.0, 440, 660), 44100, 2);
+    WriteText(output, "the previous MP3");
+
+    // A file size limit of 8 KiB makes the first second's MP3 data come up short.
+    const RunResult result = RunProgram({"/bin/sh", "-c", "ulimit -f 16; trap '' XFSZ; exec \"$0\" \"$@\"", Korvane,
+                                  "encode", input, "-o", output});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "korvane: encoding failed at 0.0 s: the plug-in could not encode or write the MP3 data\n");
+    const std::vector<uint8_t> kept = ReadFile(output);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous MP3");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+}
+
+TEST(host_test, interrupted_encode_leaves_no_file_under_the_output_name)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.cdda");
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    // Some sectors of audio and then none: korvane waits for more in the middle of its encode.
+    std::vector<char> sectors(16 * 2352, 0);
+
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const int fifo = ::open(input.c_str(), O_RDWR);  // never blocks, and keeps the pipe open
+        ASSERT_GE(fifo, 0);
+        ASSERT_EQ(::write(fifo, sectors.data(), sectors.size()), static_cast<ssize_t>(sectors.size()));
+        Child child({Korvane, "encode", input, "--raw", "-o", dir.file("out.mp3")});
+
+        bool started = false;
+        for (int tries = 0; !started && tries < 60000; ++tries) {
+            for (const std::string &name : dir.entries())
+                started = started || name.starts_with(".out.mp3.");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(started) << "korvane never created its temporary file";
+        ::kill(child.pid(), signal);
+        const RunResult result = child.wait();
+        ::close(fifo);
+        EXPECT_EQ(result.signal, signal) << result.err;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.cdda"});
+    }
+}
+
+TEST(host_test, encode_refuses_a_bad_profiles_file_or_profile)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.wav");
+    WriteWav(input, StereoSines(0.1, 440, 660), 44100, 2);
+    const std::string file = dir.file("profiles.json");
+    const std::string keys = " (the keys are name, Target, Quality, BitRate, Engine, Mono, CBR, FastVBR, WriteMetadata)";
+    const std::string range = " from -2147483648 to 2147483647, not ";
+
+    const struct {
+        const char *what;
+        std::string json;
+        std::string profile;
+        std::string message;  // after "korvane: "; for bad JSON, its start
+    } cases[] = {
+        {"bad JSON", "[\n  {\"name\": \"Voice\",\n   \"Target\": 1,,\n  }\n]\n", "Voice",
+         file + ":3: not valid JSON: "},
+        {"an unknown name", R"([{"name": "Voice"}, {"name": "Music", "Target": 1}])", "Car",
+         "no profile named \"Car\" in " + file + "; it has \"Voice\", \"Music\""},
+        {"an unknown key", R"([{"name": "Voice", "Bitrate": 128}])", "Voice",
+         file + ": profile \"Voice\": unknown key \"Bitrate\"" + keys},
+        {"an unknown key in another profile", R"([{"name": "Voice"}, {"name": "Music", "mono": true}])", "Voice",
+         file + ": profile \"Music\": unknown key \"mono\"" + keys},
+        {"a text for a number", R"([{"name": "Voice", "BitRate": "160"}])", "Voice",
+         file + ": profile \"Voice\": \"BitRate\" must be a whole number" + range + "\"160\""},
+        {"a fraction", R"([{"name": "Voice", "Quality": 1.5}])", "Voice",
+         file + ": profile \"Voice\": \"Quality\" must be a whole number" + range + "1.5"},
+        {"a number beyond 32 bits", R"([{"name": "Voice", "Engine": 4294967296}])", "Voice",
+         file + ": profile \"Voice\": \"Engine\" must be a whole number" + range + "4294967296"},
+        {"a text for a truth value", R"([{"name": "Voice", "Mono": "yes"}])", "Voice",
+         file + ": profile \"Voice\": \"Mono\" must be true, false or a whole number" + range + "\"yes\""},
+        {"no array", R"({"name": "Voice"})", "Voice", file + ": the profiles file must hold an array of profiles"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(file, c.json);
+        const RunResult result =
+            RunKorvane({"encode", input, "-o", dir.file("out.mp3"), "--profile", c.profile, "--profiles", file});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, StartsWith("korvane: " + c.message));
+        if (!c.message.ends_with(": ")) {
+            EXPECT_EQ(result.err, "korvane: " + c.message + "\n");
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.mp3")));
+    }
+
+    const RunResult missing = RunKorvane({"encode", input, "-o", dir.file("out.mp3"), "--profile", "Voice",
+                                          "--profiles", dir.file("none.json")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "korvane: cannot read the profiles file " + dir.file("none.json") +
+                               ": No such file or directory\n");
+}
+
+TEST(host_test, the_profile_or_index_decides_the_stream)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.wav");
+    const std::vector<int16_t> samples = StereoSines(1.5, 440, 660);
+    WriteWav(input, samples, 44100, 2);
+    const std::string file = dir.file("profiles.json");
+    WriteText(file, R"([
+        {"name": "Quality", "Target": 1},
+        {"name": "Mono", "Mono": true},
+        {"name": "Twos", "Mono": 2, "WriteMetadata": 2},
+        {"name": "Quiet", "WriteMetadata": false},
+        {"name": "CBR 128", "BitRate": 128}
+    ])");
+    std::filesystem::create_directories(dir.file("config/korvane"));
+    WriteText(dir.file("config/korvane/profiles.json"), R"([{"name": "Default place", "Target": 1}])");
+
+    const struct {
+        const char *what;
+        std::vector<std::string> options;
+        long rate;  // LAME picks 32 kHz for an average of 96 kbps
+        int channels;
+        int vbr;
+        int bitrate;  // every frame's, or the average aimed at; 0: variable
+        bool tag;
+    } cases[] = {
+        {"Target 1: variable bit rate", {"--profile", "Quality", "--profiles", file}, 44100, 2, MPG123_VBR, 0, true},
+        {"Mono true: one channel", {"--profile", "Mono", "--profiles", file}, 44100, 1, MPG123_CBR, 160, true},
+        {"Mono 2 is on, WriteMetadata 2 is off", {"--profile", "Twos", "--profiles", file}, 44100, 1, MPG123_CBR, 160,
+         false},
+        {"WriteMetadata false: no tag", {"--profile", "Quiet", "--profiles", file}, 44100, 2, MPG123_CBR, 160, false},
+        {"built-in index 0: average 96 kbps", {"--profile-index", "0"}, 32000, 2, MPG123_ABR, 96, true},
+        {"built-in index 3: average 192 kbps", {"--profile-index", "3"}, 44100, 2, MPG123_ABR, 192, true},
+        {"index -1: average 160 kbps", {"--profile-index", "-1"}, 44100, 2, MPG123_ABR, 160, true},
+        {"profile and index: the profile counts",
+         {"--profile", "CBR 128", "--profiles", file, "--profile-index", "0"}, 44100, 2, MPG123_CBR, 128, true},
+        {"the default profiles file", {"--profile", "Default place"}, 44100, 2, MPG123_VBR, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"encode", input, "-o", dir.file("out.mp3")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult result = RunKorvane(arguments, {"XDG_CONFIG_HOME=" + dir.file("config")});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+
+        const DecodedMp3 decoded = DecodeMp3(dir.file("out.mp3"));
+        EXPECT_EQ(decoded.rate, c.rate);
+        EXPECT_EQ(decoded.sampleFrames(), samples.size() / 2 * c.rate / 44100);
+        EXPECT_EQ(decoded.channels, c.channels);
+        EXPECT_EQ(decoded.vbr, c.vbr);
+        if (c.vbr == MPG123_CBR) {
+            EXPECT_THAT(decoded.frameBitrates, Each(c.bitrate));
+        }
+        if (c.vbr == MPG123_ABR) {
+            EXPECT_EQ(decoded.abrRate, c.bitrate);
+        }
+        EXPECT_EQ(HasId3v1Tag(ReadFile(dir.file("out.mp3"))), c.tag);
+    }
+}
+
+TEST(host_test, command_line_help_and_mistakes)
+{
+    const std::string encodeHelp = RunKorvane({"encode", "--help"}).out;
+    EXPECT_THAT(encodeHelp, StartsWith("usage: korvane encode IN -o OUT [options]\n"));
+    for (const char *option : {"-o, --output OUT", "--raw", "--profile NAME", "--profiles FILE", "--profile-index N",
+                               "--album TEXT", "--artist TEXT", "--title TEXT", "--genre TEXT", "--year TEXT",
+                               "--track TEXT", "--plugin PATH", "--catalog-dir DIR", "--language NAME", "-h, --help"})
+        EXPECT_NE(encodeHelp.find(option), std::string::npos) << option;
+
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string out;  // its start
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, "usage: korvane COMMAND [options]\n", ""},
+        {{"help"}, 0, "usage: korvane COMMAND [options]\n", ""},
+        {{"help", "encode"}, 0, encodeHelp, ""},
+        {{"info", "--help"}, 0, "usage: korvane info [options]\n", ""},
+        {{}, 2, "", "korvane: no command given\nTry 'korvane --help' for more information.\n"},
+        {{"rip"}, 2, "", "korvane: unknown command 'rip'\nTry 'korvane --help' for more information.\n"},
+        {{"encode", "in.wav", "-o", "out.mp3", "--bitrate", "128"}, 2, "",
+         "korvane: unknown option '--bitrate' for encode\nTry 'korvane encode --help' for more information.\n"},
+        {{"encode", "in.wav"}, 2, "",
+         "korvane: encode needs -o OUT\nTry 'korvane encode --help' for more information.\n"},
+        {{"encode", "in.wav", "-o"}, 2, "",
+         "korvane: option '-o' needs a value (OUT)\nTry 'korvane encode --help' for more information.\n"},
+        {{"encode", "in.wav", "-o", "out.mp3", "--profile-index", "two"}, 2, "",
+         "korvane: --profile-index needs a whole number from -2147483648 to 4294967295, not 'two'\n"
+         "Try 'korvane encode --help' for more information.\n"},
+        {{"info", "extra"}, 2, "", "korvane: info takes no operands\nTry 'korvane info --help' for more information.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const RunResult result = RunKorvane(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_THAT(result.out, StartsWith(c.out));
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST(host_test, saving_a_profile_keeps_the_rest_of_the_file_in_its_order)
+{
+    TempDir dir;
+    const std::string path = dir.file("profiles.json");
+    WriteText(path, R"([{"name": "A", "Quality": 2, "Mono": false}, {"name": "B", "CBR": true, "BitRate": 192}])");
+    ProfilesFile file = ProfilesFile::Load(path);
+    StoredProfile a = file.find("A");
+    ASSERT_EQ(a.settings.size(), 2u);
+    using Kind = sim::PrefsValue::Kind;
+    a.settings = {{"Mono", {Kind::Bool, 1, {}}}, {"Target", {Kind::Long, 1, {}}}, {"Quality", {Kind::Long, 7, {}}},
+                  {"WriteMetadata", {Kind::Bool, 2, {}}}};
+    file.save(a);
+
+    const std::vector<uint8_t> saved = ReadFile(path);
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), R"([
+  {
+    "name": "A",
+    "Quality": 7,
+    "Mono": true,
+    "Target": 1,
+    "WriteMetadata": 2
+  },
+  {
+    "name": "B",
+    "CBR": true,
+    "BitRate": 192
+  }
+]
+)");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"profiles.json"});
+    const StoredProfile reread = ProfilesFile::Load(path).find("A");
+    ASSERT_EQ(reread.settings.size(), 4u);
+    EXPECT_EQ(reread.settings[3].key, "WriteMetadata");
+    EXPECT_EQ(reread.settings[3].value.kind, Kind::Bool);
+    EXPECT_EQ(reread.settings[3].value.number, 2);
+}
