@@ -12,3 +12,4 @@ KORVANE_EXPORT CONST_STRPTR *GetEncoderProfilesArray(void);
 KORVANE_EXPORT TrackEncoder *StartEncoding(FILE *outFile, ...);
 KORVANE_EXPORT BOOL EncodeData(TrackEncoder *encoder, ULONG reserved, APTR samples, LONG byteCount);
 KORVANE_EXPORT void EndEncoding(TrackEncoder *encoder);
+KORVANE_EXPORT BOOL EditEncoderProfile(PrefsObject *profile);

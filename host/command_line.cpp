@@ -17,7 +17,7 @@ struct OptionSpec {
 struct CommandSpec {
     const char *name;
     const char *usage;
-    std::size_t operands;
+    const char *operand;  // what the one operand is; nullptr: none
     const char *brief;        // one line in the overview
     const char *description;  // the command's own help
     std::vector<OptionSpec> options;
@@ -37,10 +37,10 @@ const std::vector<CommandSpec> &Commands()
 {
     static const std::vector<CommandSpec> commands = [] {
         std::vector<CommandSpec> list = {
-            {"info", "korvane info [options]", 0, "show the plug-in's identity, information and built-in profiles",
+            {"info", "korvane info [options]", nullptr, "show the plug-in's identity, information and built-in profiles",
              "Loads the plug-in, checks its identity and prints its information record and built-in profiles.",
              {}},
-            {"encode", "korvane encode IN -o OUT [options]", 1, "encode CD audio into an MP3 file",
+            {"encode", "korvane encode IN -o OUT [options]", "input file", "encode CD audio into an MP3 file",
              "Encodes CD audio (44100 Hz, 2 channels, 16-bit: WAV, AIFF, FLAC, ...) from IN into the MP3 file OUT.\n"
              "OUT appears only when the encode has succeeded.",
              {
@@ -56,6 +56,24 @@ const std::vector<CommandSpec> &Commands()
                  {"genre", 0, "TEXT", "the genre, by name or number"},
                  {"year", 0, "TEXT", "the year"},
                  {"track", 0, "TEXT", "the track number"},
+             }},
+            {"edit-profile", "korvane edit-profile NAME --script FILE [options]", "profile name",
+             "edit a stored profile in the plug-in's editor window",
+             "Opens the plug-in's editor on the profile NAME (a new, empty one when the file does not hold it)\n"
+             "and saves the profiles file when the editor ends with OK. The user's actions come from the script:\n"
+             "one action a line (click \"TEXT\", slide \"LABEL\" LEVEL, choose \"LABEL\" \"ENTRY\", close),\n"
+             "a blank line between the batches that reach the window at one wake-up.",
+             {
+                 {"profiles", 0, "FILE",
+                  "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or ~/.config/...)"},
+                 {"script", 0, "FILE", "the user's actions"},
+             }},
+            {"show-window", "korvane show-window NAME [options]", "profile name", "print the editor window's object tree",
+             "Opens the plug-in's editor on the profile NAME, prints the window's objects with their classes,\n"
+             "attributes and texts, and closes it again without changing the profile.",
+             {
+                 {"profiles", 0, "FILE",
+                  "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or ~/.config/...)"},
              }},
         };
         for (CommandSpec &command : list)
@@ -140,10 +158,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             throw UsageError("option '" + name + "' needs a value (" + option->value + ")", first);
         }
     }
-    if (line.operands.size() != command->operands)
-        throw UsageError(command->operands == 0 ? first + " takes no operands"
-                                                : first + " needs exactly " + std::to_string(command->operands) +
-                                                      " input file",
+    if (line.operands.size() != (command->operand ? 1u : 0u))
+        throw UsageError(command->operand ? first + " needs exactly 1 " + command->operand : first + " takes no operands",
                          first);
     return line;
 }
@@ -156,9 +172,9 @@ std::string HelpText(const std::string &name)
                            "The ripper's stand-in: loads the mp3.encoder plug-in and drives it as Korvane does.\n\n"
                            "commands:\n";
         for (const CommandSpec &each : Commands())
-            text += "  " + std::string(each.name) + std::string(10 - std::string(each.name).size(), ' ') + each.brief +
+            text += "  " + std::string(each.name) + std::string(14 - std::string(each.name).size(), ' ') + each.brief +
                     "\n";
-        return text + "  help      show this help, or a command's help (korvane help COMMAND)\n\n"
+        return text + "  help          show this help, or a command's help (korvane help COMMAND)\n\n"
                       "Run 'korvane COMMAND --help' for a command's options.\n";
     }
     std::string text = "usage: " + std::string(command->usage) + "\n\n" + command->description + "\n\noptions:\n";

@@ -20,6 +20,10 @@ int RunCommand(const CommandLine &line)
         return RunInfo(line);
     if (line.command == "encode")
         return RunEncode(line);
+    if (line.command == "edit-profile")
+        return RunEditProfile(line);
+    if (line.command == "show-window")
+        return RunShowWindow(line);
     std::fputs(HelpText(line.operands.empty() ? "" : line.operands[0]).c_str(), stdout);
     return 0;
 }

@@ -11,6 +11,8 @@ int RunCommand(const CommandLine &line);
 
 int RunInfo(const CommandLine &line);
 int RunEncode(const CommandLine &line);
+int RunEditProfile(const CommandLine &line);
+int RunShowWindow(const CommandLine &line);
 
 // The plug-in that --plugin names, or mp3.encoder next to korvane, loaded and checked.
 Plugin LoadPlugin(const CommandLine &line);

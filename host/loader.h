@@ -6,10 +6,10 @@
 
 #include "korvane/encoder.h"
 
-// The exports without which a file is no encoder. EditEncoderProfile joins them with the editor.
+// The exports without which a file is no encoder.
 inline constexpr const char *RequiredExports[] = {
     "InitEncoder", "ClearEncoder", "GetEncoderInformation", "GetEncoderProfilesArray",
-    "StartEncoding", "EncodeData", "EndEncoding",
+    "StartEncoding", "EncodeData", "EndEncoding", "EditEncoderProfile",
 };
 
 struct EncoderFunctions {
@@ -20,7 +20,7 @@ struct EncoderFunctions {
     StartEncodingFunc *StartEncoding = nullptr;
     EncodeDataFunc *EncodeData = nullptr;
     EndEncodingFunc *EndEncoding = nullptr;
-    EditEncoderProfileFunc *EditEncoderProfile = nullptr;  // NULL while it is not required and absent
+    EditEncoderProfileFunc *EditEncoderProfile = nullptr;
 };
 
 // A loaded plug-in file; unloaded when the owner goes.

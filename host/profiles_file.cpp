@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -120,6 +121,14 @@ ProfilesFile ProfilesFile::Load(const std::string &path)
     return ProfilesFile(path, std::move(document));
 }
 
+ProfilesFile ProfilesFile::LoadOrNew(const std::string &path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error)
+        return ProfilesFile(path, Json::array());
+    return Load(path);
+}
+
 std::vector<std::string> ProfilesFile::names() const
 {
     std::vector<std::string> names;
@@ -146,13 +155,21 @@ void ProfilesFile::save(const StoredProfile &profile)
     for (Json &candidate : document_)
         if (candidate.at("name") == profile.name)
             object = &candidate;
-    if (object == nullptr)
-        throw HostError("no profile named \"" + profile.name + "\" in " + path_);
+    if (object == nullptr) {
+        document_.push_back(Json{{"name", profile.name}});
+        object = &document_.back();
+    }
     for (const ProfileSetting &setting : profile.settings) {
         const bool truth = setting.value.kind == Kind::Bool && (setting.value.number == 0 || setting.value.number == 1);
         (*object)[setting.key] = truth ? Json(setting.value.number == 1) : Json(setting.value.number);
     }
     const std::string text = document_.dump(2) + "\n";
+    if (const auto directory = std::filesystem::path(path_).parent_path(); !directory.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(directory, error);
+        if (error)
+            throw HostError("cannot make the directory " + directory.string() + ": " + error.message());
+    }
     AtomicFile file(path_);
     if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size())
         throw HostError("cannot write " + path_ + ": " + std::strerror(errno));

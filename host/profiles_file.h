@@ -24,13 +24,16 @@ public:
     // Reads the file and checks every profile in it; throws HostError naming the file and the line
     // for bad JSON, and the profile and key for a bad profile.
     static ProfilesFile Load(const std::string &path);
+    // The same, but a file that does not exist yet holds no profiles.
+    static ProfilesFile LoadOrNew(const std::string &path);
 
     const std::string &path() const { return path_; }
     std::vector<std::string> names() const;
     // The profile of that name; throws HostError naming the name, the file and the names it has.
     StoredProfile find(const std::string &name) const;
-    // Stores the profile's settings in its object and writes the file back atomically; the other
-    // profiles and keys stay as they were, in their order.
+    // Stores the profile's settings in its object (a new one at the end for a new name) and writes
+    // the file back atomically, making its directory if need be; the other profiles and keys stay
+    // as they were, in their order.
     void save(const StoredProfile &profile);
 
 private:

@@ -50,6 +50,11 @@ EXPORT TrackEncoder *StartEncoding(FILE *, ...)
 }
 
 EXPORT void EndEncoding(TrackEncoder *) {}
+
+EXPORT BOOL EditEncoderProfile(PrefsObject *)
+{
+    return FALSE;
+}
 #endif
 #endif
 

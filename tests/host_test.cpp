@@ -168,7 +168,7 @@ TEST(host_test, loader_refuses_a_file_that_is_no_encoder_saying_why)
         {"API version 3", wrongVersion, wrongVersion + " implements encoder API version 3; korvane needs version 2"},
         {"missing exports", partial,
          partial + " is not a Korvane encoder: it does not export ClearEncoder, GetEncoderInformation, "
-                   "GetEncoderProfilesArray, StartEncoding, EndEncoding"},
+                   "GetEncoderProfilesArray, StartEncoding, EndEncoding, EditEncoderProfile"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -185,7 +185,7 @@ TEST_F(identity_test, entry_point_is_start)
     }
 }
 
-// Exactly the exported functions are visible; EditEncoderProfile comes with the editor.
+// Exactly the exported functions are visible.
 TEST_F(identity_test, only_the_exported_functions_are_global)
 {
     for (const std::vector<Symbol> *table : {&Plugin().dynsym, &Plugin().symtab}) {
@@ -197,10 +197,9 @@ TEST_F(identity_test, only_the_exported_functions_are_global)
                 EXPECT_EQ(symbol.bind(), STB_GLOBAL) << symbol.name;
             }
         }
-        std::set<std::string> expected = {"_start",      "InitEncoder", "ClearEncoder", "GetEncoderInformation",
-                                          "GetEncoderProfilesArray", "StartEncoding", "EncodeData", "EndEncoding"};
-        if (global.count("EditEncoderProfile") != 0)
-            expected.insert("EditEncoderProfile");
+        const std::set<std::string> expected = {
+            "_start",        "InitEncoder", "ClearEncoder", "GetEncoderInformation", "GetEncoderProfilesArray",
+            "StartEncoding", "EncodeData",  "EndEncoding",  "EditEncoderProfile"};
         EXPECT_EQ(global, expected);
     }
 }

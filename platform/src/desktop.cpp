@@ -1,6 +1,7 @@
 #include "desktop.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace sim {
 
@@ -177,6 +178,81 @@ std::string Desktop::levelText(Object *slider)
     const char *format = reinterpret_cast<const char *>(slider->get(SLIDER_LevelFormat));
     const uintptr_t args[] = {static_cast<uintptr_t>(static_cast<intptr_t>(number)), 0};
     return FormatText(format ? format : "%ld", args);
+}
+
+namespace {
+
+bool IsStructural(ObjectKind kind, Tag tag)
+{
+    return (kind == ObjectKind::Layout && (tag == LAYOUT_AddChild || (tag & 0xFFFFFF00u) == 0x85007100u)) ||
+           (kind == ObjectKind::Page && tag == PAGE_Add) || (kind == ObjectKind::Window && tag == WINDOW_Layout);
+}
+
+const char *Entry(const Object *o, Tag array, Tag index)
+{
+    const auto *labels = reinterpret_cast<const char *const *>(o->get(array));
+    const uintptr_t chosen = o->get(index);
+    for (uintptr_t i = 0; labels != nullptr && labels[i] != nullptr; ++i)
+        if (i == chosen)
+            return labels[i];
+    return nullptr;
+}
+
+}  // namespace
+
+std::string Desktop::describe()
+{
+    std::string text;
+    const std::function<void(Object *, const Object::Child *, int)> line = [&](Object *o, const Object::Child *held,
+                                                                              int depth) {
+        text += std::string(2 * static_cast<size_t>(depth), ' ');
+        if (o == nullptr) {
+            text += "(none)\n";
+            return;
+        }
+        text += o->label + " " + o->className;
+        if (held != nullptr) {
+            for (const TagItem &attribute : held->childAttributes)
+                text += " [" + TagName(attribute.ti_Tag) + "=" + std::to_string(static_cast<LONG>(attribute.ti_Data)) + "]";
+            if (held->label != nullptr)
+                text += " [label " + held->label->label + " " +
+                        Quote(reinterpret_cast<const char *>(held->label->get(LABEL_Text))) + "]";
+        }
+        for (const TagItem &tag : o->creationTags)
+            if (!IsStructural(o->kind, tag.ti_Tag))
+                text += " " + TagName(tag.ti_Tag) + "=" + s_.renderTagValue(o->kind, tag.ti_Tag, tag.ti_Data);
+        switch (o->kind) {
+        case ObjectKind::Window:
+            text += " | title " + Quote(reinterpret_cast<const char *>(o->get(WA_Title)));
+            break;
+        case ObjectKind::Page:
+            text += " | shows page " + std::to_string(o->get(PAGE_Current));
+            break;
+        case ObjectKind::RadioButton:
+            text += " | selected " + std::to_string(static_cast<LONG>(o->get(RADIOBUTTON_Selected))) + " " +
+                    Quote(Entry(o, GA_Text, RADIOBUTTON_Selected));
+            break;
+        case ObjectKind::Slider:
+            text += " | level " + std::to_string(static_cast<LONG>(o->get(SLIDER_Level))) + " shown as " +
+                    Quote(levelText(o).c_str());
+            break;
+        case ObjectKind::CheckBox:
+            text += std::string(" | ") + (o->get(GA_Selected) ? "ticked" : "not ticked");
+            break;
+        case ObjectKind::Chooser:
+            text += " | active " + std::to_string(static_cast<LONG>(o->get(CHOOSER_Active))) + " " +
+                    Quote(Entry(o, CHOOSER_LabelArray, CHOOSER_Active));
+            break;
+        default:
+            break;
+        }
+        text += "\n";
+        for (const Object::Child &child : o->children)
+            line(child.object, o->kind == ObjectKind::Page ? nullptr : &child, depth + 1);
+    };
+    if (Object *w = window())
+        line(w, nullptr, 0);
+    return text;
 }
 
 void Desktop::fail(std::string message)

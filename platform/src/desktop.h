@@ -32,6 +32,10 @@ public:
     // Queues an event of any kind, such as the toolkit's own (window activation, a key).
     std::string queue(ULONG event);
 
+    // The open window's object tree, one object a line: its class, the attributes it was made
+    // with, how its container holds it, and what it shows now.
+    std::string describe();
+
     // The slider's level text: its hook's number for the level, in its level format.
     std::string levelText(Object *slider);
 

@@ -50,7 +50,7 @@ struct MachineConfig {
     void setClassVersion(std::string_view name, ULONG version);
 };
 
-// Which fallible calls fail. Kinds are the call names: "OpenLibrary", "GetInterface", "OpenClass",
+// Which fallible calls fail; only calls that would otherwise succeed are counted. Kinds are the call names: "OpenLibrary", "GetInterface", "OpenClass",
 // "OpenCatalogA", "AllocVecTags", "PrefsNumber", "DictSetObjectForKey", "fwrite". A failing fwrite
 // writes one byte fewer than asked.
 class FaultPlan {

@@ -1,0 +1,134 @@
+// korvane edit-profile and show-window: the plug-in's editor on a stored profile.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "commands.h"
+#include "desktop.h"
+#include "failure.h"
+#include "script.h"
+
+namespace {
+
+std::string ProfilesPath(const CommandLine &line)
+{
+    return line.has("profiles") ? line.value("profiles") : DefaultProfilesPath();
+}
+
+StoredProfile ProfileOrNew(const ProfilesFile &file, const std::string &name)
+{
+    for (const std::string &known : file.names())
+        if (known == name)
+            return file.find(name);
+    return {name, {}};
+}
+
+// The dictionary's setting keys after the editor: in the order the file had them, new ones after
+// in the order the editor writes them.
+StoredProfile Edited(const StoredProfile &before, const std::map<std::string, sim::PrefsValue> &entries)
+{
+    static const char *const WriteOrder[] = {"Target", "Quality", "BitRate",  "Engine",
+                                             "Mono",   "CBR",     "FastVBR", "WriteMetadata"};
+    StoredProfile after{before.name, {}};
+    const auto has = [&](const std::string &key) {
+        return std::any_of(after.settings.begin(), after.settings.end(),
+                           [&](const ProfileSetting &s) { return s.key == key; });
+    };
+    for (const ProfileSetting &setting : before.settings)
+        if (const auto found = entries.find(setting.key); found != entries.end())
+            after.settings.push_back({setting.key, found->second});
+    for (const char *key : WriteOrder)
+        if (const auto found = entries.find(key); found != entries.end() && !has(key))
+            after.settings.push_back({key, found->second});
+    return after;
+}
+
+bool Same(const StoredProfile &a, const StoredProfile &b)
+{
+    if (a.settings.size() != b.settings.size())
+        return false;
+    for (size_t i = 0; i < a.settings.size(); ++i)
+        if (a.settings[i].key != b.settings[i].key || a.settings[i].value.kind != b.settings[i].value.kind ||
+            a.settings[i].value.number != b.settings[i].value.number)
+            return false;
+    return true;
+}
+
+sim::Script ReadScript(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw HostError("cannot read the script " + path + ": " + std::strerror(errno));
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    sim::Script script = sim::ParseScript(text);
+    if (!script.error.empty())
+        throw HostError(path + ": " + script.error);
+    return script;
+}
+
+// Runs the editor on the profile with the given user; returns the edited profile, or throws.
+StoredProfile RunEditor(const CommandLine &line, const StoredProfile &profile, std::unique_ptr<sim::UserInput> user)
+{
+    const Plugin plugin = LoadPlugin(line);
+    StoredProfile edited;
+    WithEncoder(plugin, MachineOptionsOf(line), [&](sim::Machine &machine) {
+        Dictionary dictionary(machine, profile);
+        machine.setUserInput(std::move(user));
+        const BOOL result = plugin.functions().EditEncoderProfile(dictionary.get());
+        if (!machine.inputError().empty())
+            throw HostError(machine.inputError() + "; the profiles file is unchanged");
+        if (result == FALSE)
+            throw HostError("the editor failed (EditEncoderProfile returned FALSE); the profiles file is unchanged");
+        edited = Edited(profile, machine.entries(dictionary.get()));
+    });
+    return edited;
+}
+
+// Prints the tree once the window is open, then uses its close gadget.
+class ShowTree final : public sim::UserInput {
+public:
+    bool nextBatch(sim::Desktop &desktop) override
+    {
+        if (shown_)
+            return false;
+        shown_ = true;
+        std::fputs(desktop.describe().c_str(), stdout);
+        return desktop.close().empty();
+    }
+
+private:
+    bool shown_ = false;
+};
+
+}  // namespace
+
+int RunEditProfile(const CommandLine &line)
+{
+    if (!line.has("script"))
+        throw UsageError("edit-profile needs --script FILE with the user's actions", "edit-profile");
+    const std::string name = line.operands[0];
+    ProfilesFile file = ProfilesFile::LoadOrNew(ProfilesPath(line));
+    const StoredProfile before = ProfileOrNew(file, name);
+    const std::string scriptPath = line.value("script");
+    const StoredProfile after =
+        RunEditor(line, before, std::make_unique<sim::ScriptInput>(ReadScript(scriptPath), scriptPath));
+    // Cancel and the close gadget change nothing, and then the file stays as it is.
+    if (Same(before, after)) {
+        std::printf("profile \"%s\" unchanged\n", name.c_str());
+        return 0;
+    }
+    file.save(after);
+    std::printf("saved profile \"%s\" in %s\n", name.c_str(), file.path().c_str());
+    return 0;
+}
+
+int RunShowWindow(const CommandLine &line)
+{
+    const ProfilesFile file = ProfilesFile::LoadOrNew(ProfilesPath(line));
+    RunEditor(line, ProfileOrNew(file, line.operands[0]), std::make_unique<ShowTree>());
+    return 0;
+}
