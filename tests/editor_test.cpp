@@ -427,6 +427,18 @@ TEST_F(EditorTest, failed_writes_make_the_result_false_and_the_others_still_happ
     EXPECT_EQ(machine_->entries(profile_).at("name").text, "Mine");
 }
 
+TEST_F(EditorTest, a_failed_write_in_either_of_two_stores_makes_the_result_false)
+{
+    for (unsigned failing : {3u, 11u}) {  // "BitRate" of the first store, "BitRate" of the second
+        SCOPED_TRACE(failing);
+        restart();
+        machine_->faults().failCall("PrefsNumber", failing);
+        EXPECT_EQ(edit({Together({Ok, Ok})}), FALSE);
+        EXPECT_EQ(Matching(trace(), "PrefsNumber(").size(), 16u);
+        EXPECT_EQ(numbers().size(), 8u);  // the other store wrote "BitRate"
+    }
+}
+
 TEST_F(EditorTest, event_loop_drains_the_queue_before_it_finishes)
 {
     struct Case {

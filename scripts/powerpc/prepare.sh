@@ -18,6 +18,8 @@ host=powerpc-linux-gnu
 prefix=$cache/prefix
 stamps=$cache/stamps
 jobs=$(nproc)
+# configure scripts look for their dependencies in the prefix only.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 # LAME's flags are the ones that make it write the same bytes as Debian's x86-64 libmp3lame.
 lame_cflags="-O3 -mcpu=7400 -ffp-contract=off"
 c_flags="-O2 -mcpu=7400 -ffp-contract=off"
@@ -177,11 +179,16 @@ deb_key() {  # deb_key NAME PACKAGE[/SUITE]
 }
 
 # --- the libraries ----------------------------------------------------------------------------------
-configure_and_install() {  # in the current directory: ./configure ARGS..., make, make install
-  ./configure --host=$host --prefix="$prefix" "$@" >&2
+# autotools_library PACKAGE CONFIGURE-OPTIONS...: a static library from Debian's source of PACKAGE.
+autotools_library() (
+  local package=$1
+  shift
+  fetch_source "$package"
+  cd "$(source_dir "$package")"
+  ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared --with-pic CFLAGS="$c_flags" "$@" >&2
   make -j"$jobs" >&2
   make install >&2
-}
+)
 
 # cross_cmake SOURCE-DIR OPTIONS...: builds and installs a CMake project with the project's toolchain file.
 cross_cmake() {
@@ -205,6 +212,11 @@ build_lame() (
   # Debian's patch adds lame.pc.in but the shipped configure predates it; config.status fills it in.
   ./config.status --file=libmp3lame/lame.pc:libmp3lame/lame.pc.in >&2
   install -D -m 644 libmp3lame/lame.pc "$prefix/lib/pkgconfig/lame.pc"
+  # One object, so that LAME's calls to itself stay inside it as in Debian's shared library: a
+  # test's --wrap of a LAME function then sees the plug-in's calls only.
+  $host-ld -r --whole-archive "$prefix/lib/libmp3lame.a" -o lame.o
+  rm -f "$prefix/lib/libmp3lame.a" "$prefix/lib/libmp3lame.la"
+  $host-ar rcs "$prefix/lib/libmp3lame.a" lame.o
 )
 
 build_zlib() (
@@ -230,19 +242,33 @@ build_elfutils() (
   rm -f "$prefix"/lib/libelf.so* "$prefix"/lib/libelf-*.so "$prefix/lib/pkgconfig/libdw.pc"
 )
 
+# FLAC, Ogg Vorbis and Opus for libsndfile, which takes the four codecs or none.
+build_libogg() (
+  autotools_library libogg
+)
+build_libvorbis() (
+  autotools_library libvorbis --disable-oggtest --disable-docs --disable-examples
+)
+build_flac() (
+  # Debian's patches touch Makefile.am files, which would need automake: its CMake build instead.
+  fetch_source flac
+  cross_cmake "$(source_dir flac)" -DBUILD_SHARED_LIBS=OFF -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF \
+    -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=ON
+)
+build_opus() (
+  autotools_library opus --disable-doc --disable-extra-programs
+)
+
 build_libsndfile() (
   fetch_source libsndfile
-  # WAV, AIFF and raw need no codec library.
-  cross_cmake "$(source_dir libsndfile)" -DBUILD_SHARED_LIBS=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF \
+  cross_cmake "$(source_dir libsndfile)" -DBUILD_SHARED_LIBS=OFF -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
     -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON
+  grep -q '^Requires.private:.*flac' "$prefix/lib/pkgconfig/sndfile.pc" || { log "libsndfile found no codecs"; exit 1; }
 )
 
 build_mpg123() (
-  fetch_source mpg123
-  cd "$(source_dir mpg123)"
   # The tests only decode: the plain C decoder, no sound output.
-  configure_and_install --enable-static --disable-shared --with-pic --with-cpu=generic_fpu --with-audio=dummy \
-    --enable-modules=no --enable-network=no CFLAGS="$c_flags"
+  autotools_library mpg123 --with-cpu=generic_fpu --with-audio=dummy --enable-modules=no --enable-network=no
 )
 
 build_googletest() (
@@ -268,6 +294,14 @@ flatten_pkgconfig() {
   done
 }
 
+libraries=(lame zlib elfutils libogg libvorbis flac opus libsndfile mpg123 googletest)
+
+# stamps_of NAME...: a short digest of the stamps of NAMEs, so that a step is redone after them.
+stamps_of() {
+  local name
+  for name in "$@"; do cat "$stamps/$name"; done | md5sum | cut -c1-12
+}
+
 main() {
   local total=$SECONDS
   install_packages
@@ -277,14 +311,17 @@ main() {
   # Each library's stamp ends in its recipe; change the recipe and the library is rebuilt.
   local toolchain
   toolchain=$(md5sum < "$root/cmake/powerpc-linux-gnu.cmake" | cut -c1-12)
-  step lame "$(key_for lame "2 $lame_cflags")" build_lame
+  step lame "$(key_for lame "3 $lame_cflags")" build_lame
   step zlib "$(key_for zlib "1 $c_flags")" build_zlib
-  step elfutils "$(key_for elfutils "2 $c_flags $(cat "$stamps/zlib")")" build_elfutils
-  step libsndfile "$(key_for libsndfile "1 $toolchain")" build_libsndfile
-  step mpg123 "$(key_for mpg123 "1 $c_flags")" build_mpg123
+  step elfutils "$(key_for elfutils "2 $c_flags $(stamps_of zlib)")" build_elfutils
+  step libogg "$(key_for libogg "1 $c_flags")" build_libogg
+  step libvorbis "$(key_for libvorbis "1 $c_flags $(stamps_of libogg)")" build_libvorbis
+  step flac "$(key_for flac "2 $toolchain $(stamps_of libogg)")" build_flac
+  step opus "$(key_for opus "1 $c_flags")" build_opus
+  step libsndfile "$(key_for libsndfile "2 $toolchain $(stamps_of libogg libvorbis flac opus)")" build_libsndfile
+  step mpg123 "$(key_for mpg123 "2 $c_flags")" build_mpg123
   step googletest "$(dpkg-query -W -f='${Version}' googletest)|1 $toolchain" build_googletest
-  step pkgconfig "$(cat "$stamps"/{lame,zlib,elfutils,libsndfile,mpg123,googletest} | md5sum | cut -c1-12)" \
-    flatten_pkgconfig
+  step pkgconfig "$(stamps_of "${libraries[@]}")" flatten_pkgconfig
   rm -rf "$cache/src" "$cache/build"
   log "ready in $((SECONDS - total)) s: $cache"
 }
