@@ -50,12 +50,16 @@ void SetWindowTitle(ProfileEditorState &state)
     Interfaces.IIntuition->SetAttrs(state.windowObject, WA_Title, state.titleBuffer, TAG_DONE);
 }
 
+namespace {
+
 // The slider passes its level in the message. Unsigned arithmetic gives the 32-bit signed
 // result without overflow for any level.
-static ULONG LevelOf(APTR message)
+ULONG LevelOf(APTR message)
 {
     return static_cast<ULONG>(Interfaces.IUtility->GetTagData(SLIDER_Level, 0, static_cast<const TagItem *>(message)));
 }
+
+}  // namespace
 
 // Shows 100 at level 0 (LAME's best VBR quality) down to 10 at level 9.
 ULONG QualityLevelHook(Hook *, APTR, APTR message)

@@ -57,16 +57,19 @@ const std::vector<CommandSpec> &Commands()
                  {"year", 0, "TEXT", "the year"},
                  {"track", 0, "TEXT", "the track number"},
              }},
-            {"edit-profile", "korvane edit-profile NAME --script FILE [options]", "profile name",
+            {"edit-profile", "korvane edit-profile NAME [--script FILE] [options]", "profile name",
              "edit a stored profile in the plug-in's editor window",
              "Opens the plug-in's editor on the profile NAME (a new, empty one when the file does not hold it)\n"
-             "and saves the profiles file when the editor ends with OK. The user's actions come from the script:\n"
+             "and saves the profiles file when the editor ends with OK. The window is drawn on the terminal and\n"
+             "worked with the mouse or the keyboard: Tab and Shift-Tab, Up and Down move the focus, Left and\n"
+             "Right move a slider or a choice, Space or Enter acts, the underlined letters press their button,\n"
+             "Esc is the close gadget. With --script the user's actions come from the script instead:\n"
              "one action a line (click \"TEXT\", slide \"LABEL\" LEVEL, choose \"LABEL\" \"ENTRY\", close),\n"
              "a blank line between the batches that reach the window at one wake-up.",
              {
                  {"profiles", 0, "FILE",
                   "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or ~/.config/...)"},
-                 {"script", 0, "FILE", "the user's actions"},
+                 {"script", 0, "FILE", "the user's actions, instead of a person at the terminal"},
              }},
             {"show-window", "korvane show-window NAME [options]", "profile name", "print the editor window's object tree",
              "Opens the plug-in's editor on the profile NAME, prints the window's objects with their classes,\n"

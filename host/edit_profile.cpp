@@ -11,6 +11,7 @@
 #include "desktop.h"
 #include "failure.h"
 #include "script.h"
+#include "terminal/terminal_input.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ StoredProfile RunEditor(const CommandLine &line, const StoredProfile &profile, s
         const BOOL result = plugin.functions().EditEncoderProfile(dictionary.get());
         if (!machine.inputError().empty())
             throw HostError(machine.inputError() + "; the profiles file is unchanged");
+        if (const std::string left = machine.unplayedInput(); !left.empty())
+            throw HostError(left + "; the profiles file is unchanged");
+        machine.setUserInput(nullptr);  // a terminal display gives the terminal back before anything is said
         if (result == FALSE)
             throw HostError("the editor failed (EditEncoderProfile returned FALSE); the profiles file is unchanged");
         edited = Edited(profile, machine.entries(dictionary.get()));
@@ -108,14 +112,20 @@ private:
 
 int RunEditProfile(const CommandLine &line)
 {
-    if (!line.has("script"))
-        throw UsageError("edit-profile needs --script FILE with the user's actions", "edit-profile");
     const std::string name = line.operands[0];
     ProfilesFile file = ProfilesFile::LoadOrNew(ProfilesPath(line));
     const StoredProfile before = ProfileOrNew(file, name);
-    const std::string scriptPath = line.value("script");
-    const StoredProfile after =
-        RunEditor(line, before, std::make_unique<sim::ScriptInput>(ReadScript(scriptPath), scriptPath));
+    std::unique_ptr<sim::UserInput> user;
+    if (line.has("script")) {
+        const std::string scriptPath = line.value("script");
+        user = std::make_unique<sim::ScriptInput>(ReadScript(scriptPath), scriptPath);
+    } else if (const std::string why = sim::TerminalUnavailable(); !why.empty()) {
+        throw HostError("the editor window needs a terminal, but " + why +
+                        "; give the user's actions with --script FILE instead");
+    } else {
+        user = sim::MakeTerminalInput();
+    }
+    const StoredProfile after = RunEditor(line, before, std::move(user));
     // Cancel and the close gadget change nothing, and then the file stays as it is.
     if (Same(before, after)) {
         std::printf("profile \"%s\" unchanged\n", name.c_str());

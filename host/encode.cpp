@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "failure.h"
 #include "profiles_file.h"
 #include "progress.h"
+#include "track_lock.h"
 
 namespace {
 
@@ -83,8 +85,10 @@ public:
     TrackEncoder *get() const { return encoder_; }
     void end() noexcept
     {
-        if (encoder_ != nullptr)
+        if (encoder_ != nullptr) {
+            const auto lock = TrackLock::forEncoding();
             plugIn_.EndEncoding(std::exchange(encoder_, nullptr));
+        }
     }
 
 private:
@@ -92,7 +96,22 @@ private:
     TrackEncoder *encoder_;
 };
 
-// An existing output may be replaced, unless it is the input itself or a directory.
+// What a file that is not a regular one is, for a message.
+const char *KindOf(mode_t mode)
+{
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// An existing output may be replaced, unless it is the input itself or not a regular file: the
+// finished file is renamed over OUT, which would replace a device or a pipe instead of writing to it.
 void CheckOutput(const std::string &input, const std::string &output)
 {
     struct stat in, out;
@@ -100,8 +119,17 @@ void CheckOutput(const std::string &input, const std::string &output)
         return;
     if (S_ISDIR(out.st_mode))
         throw HostError("the output " + output + " is a directory");
+    if (!S_ISREG(out.st_mode))
+        throw HostError("the output " + output + " is " + KindOf(out.st_mode) +
+                        "; korvane writes an MP3 only to a regular file, which it reads back to finish it");
     if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
         throw HostError("the output " + output + " is the input file; korvane never writes over its input");
+}
+
+// The C library's word for a failed write, which the plug-in itself does not report.
+std::string WriteFailure(const std::string &path, int error)
+{
+    return "cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO);
 }
 
 std::string Duration(int64_t frames)
@@ -149,7 +177,10 @@ int RunEncode(const CommandLine &line)
             if (const auto found = line.options.find(metadata.option); found != line.options.end())
                 tags.add(metadata.tag, reinterpret_cast<uintptr_t>(found->second.c_str()));
 
-        Track track(plugIn, tags.startEncoding(plugIn.StartEncoding, output.stream()));
+        Track track(plugIn, [&] {
+            const auto lock = TrackLock::forStart();
+            return tags.startEncoding(plugIn.StartEncoding, output.stream());
+        }());
         if (track.get() == nullptr)
             throw HostError("the plug-in could not start encoding " + outputPath + " (StartEncoding returned NULL)");
 
@@ -157,17 +188,29 @@ int RunEncode(const CommandLine &line)
         std::vector<uint8_t> buffer(BufferSectors * SectorFrames * AudioInput::FrameBytes);
         ProgressLine progress(input.frames());
         while (const std::size_t bytes = input.read(buffer)) {
-            if (plugIn.EncodeData(track.get(), 0, buffer.data(), static_cast<LONG>(bytes)) == FALSE) {
+            errno = 0;
+            const BOOL encodedAll = [&] {
+                const auto lock = TrackLock::forEncoding();
+                return plugIn.EncodeData(track.get(), 0, buffer.data(), static_cast<LONG>(bytes));
+            }();
+            if (encodedAll == FALSE) {
+                const int error = errno;
                 char at[32];
                 std::snprintf(at, sizeof at, "%.1f", static_cast<double>(encoded) / AudioInput::SampleRate);
-                throw HostError("encoding failed at " + std::string(at) +
-                                " s: the plug-in could not encode or write the MP3 data");
+                throw HostError("encoding failed at " + std::string(at) + " s: " +
+                                (std::ferror(output.stream()) ? WriteFailure(outputPath, error)
+                                                              : "the plug-in could not encode the samples"));
             }
             encoded += static_cast<int64_t>(bytes / AudioInput::FrameBytes);
             progress.update(encoded);
         }
         progress.finish();
+        // The plug-in ignores a failed write of its last frames or of the information frame; the
+        // stream remembers it.
+        errno = 0;
         track.end();
+        if (std::ferror(output.stream()))
+            throw HostError(WriteFailure(outputPath, errno));
         output.commit();
     });
 

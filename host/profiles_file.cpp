@@ -84,13 +84,41 @@ StoredProfile ReadProfile(const Json &object, std::size_t position, const std::s
     return profile;
 }
 
-// "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." without
-// its prefix.
-std::string ParseErrorDetail(const nlohmann::json::parse_error &error)
+// The parser's first complaint and where it arose. The DOM parser reports a number too large for
+// a double (out_of_range) without its place, so the text is walked again for it.
+struct FirstError final : nlohmann::json_sax<Json> {
+    std::size_t position = 0;  // characters read when it arose
+    std::string message;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t &) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string &, const nlohmann::detail::exception &error) override
+    {
+        position = at;
+        message = error.what();
+        return false;
+    }
+};
+
+// "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." or
+// "[json.exception.out_of_range.406] number overflow parsing '1e999'" without their prefixes.
+std::string ErrorDetail(std::string text)
 {
-    const std::string text = error.what();
-    const auto colon = text.find(": ");
-    return colon == std::string::npos ? text : text.substr(colon + 2);
+    if (const auto bracket = text.find("] "); text.starts_with("[") && bracket != std::string::npos)
+        text.erase(0, bracket + 2);
+    if (const auto colon = text.find(": "); text.starts_with("parse error") && colon != std::string::npos)
+        text.erase(0, colon + 2);
+    return text;
 }
 
 }  // namespace
@@ -100,14 +128,18 @@ ProfilesFile ProfilesFile::Load(const std::string &path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw HostError("cannot read the profiles file " + path + ": " + std::strerror(errno));
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const nlohmann::json::parse_error &error) {
-        const std::size_t end = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
+    return FromText(path, {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+}
+
+ProfilesFile ProfilesFile::FromText(const std::string &path, const std::string &text)
+{
+    Json document = Json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        FirstError error;
+        Json::sax_parse(text, &error);
+        const std::size_t end = std::min<std::size_t>(error.position == 0 ? 0 : error.position - 1, text.size());
         const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
-        throw HostError(path + ":" + std::to_string(line) + ": not valid JSON: " + ParseErrorDetail(error));
+        throw HostError(path + ":" + std::to_string(line) + ": not valid JSON: " + ErrorDetail(error.message));
     }
     if (!document.is_array())
         throw HostError(path + ": the profiles file must hold an array of profiles");

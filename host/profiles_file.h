@@ -24,6 +24,8 @@ public:
     // Reads the file and checks every profile in it; throws HostError naming the file and the line
     // for bad JSON, and the profile and key for a bad profile.
     static ProfilesFile Load(const std::string &path);
+    // The same on the file's text, read already; path names it in the messages.
+    static ProfilesFile FromText(const std::string &path, const std::string &text);
     // The same, but a file that does not exist yet holds no profiles.
     static ProfilesFile LoadOrNew(const std::string &path);
 

@@ -6,7 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev
   libmp3lame-dev lame
-  libelf-dev libsndfile1-dev libmpg123-dev nlohmann-json3-dev
+  libelf-dev libsndfile1-dev libmpg123-dev nlohmann-json3-dev libncurses-dev tmux
+  clang libclang-rt-14-dev valgrind util-linux
 )
 
 missing=()

@@ -80,7 +80,7 @@ TEST(edit_profile_test, bit_rate_comes_back_as_a_multiple_of_16)
     EXPECT_EQ(Edit(dir, "Car", "click \"OK\"\n").exitCode, 0);
     const std::string text = ReadText(dir.file("profiles.json"));
     EXPECT_NE(text.find("\"BitRate\": 192"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"Mono\": 2"), std::string::npos) << text;  // the checkbox gives back what it was given
+    EXPECT_NE(text.find("\"Mono\": true"), std::string::npos) << text;  // 2 ticks the checkbox
 }
 
 TEST(edit_profile_test, new_profile_is_added_and_a_missing_file_made)
@@ -130,6 +130,7 @@ TEST(edit_profile_test, bad_scripts_are_refused_naming_the_line_and_change_nothi
         {"slide \"Bitrate:\" 21\n", ":1: slider \"Bitrate:\" goes from 3 to 20, not to 21"},
         {"choose \"Engine Quality:\" \"Best\"\n", ":1: chooser \"Engine Quality:\" has no entry \"Best\""},
         {"click \"Nothing\"\n", ":1: no radio choice, checkbox or button \"Nothing\" is shown"},
+        {"click \"OK\"\n\nclick \"Cancel\"\n", ":3: the window had closed before this action"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
@@ -147,9 +148,6 @@ TEST(edit_profile_test, bad_scripts_are_refused_naming_the_line_and_change_nothi
     EXPECT_EQ(malformed.exitCode, 1);
     EXPECT_EQ(malformed.err, "korvane: " + dir.file("actions") +
                                  ": line 2: unknown action \"push\" (click, slide, choose or close)\n");
-    const RunResult noScript = RunProgram({Korvane, "edit-profile", "Car", "--profiles", dir.file("profiles.json")});
-    EXPECT_EQ(noScript.exitCode, 2);
-    EXPECT_EQ(ReadText(dir.file("profiles.json")), Stored);
 }
 
 TEST(edit_profile_test, show_window_prints_the_tree_and_changes_nothing)

@@ -30,6 +30,10 @@ public:
         batches_[next_++](desktop);
         return true;
     }
+    std::string unplayed() const override
+    {
+        return next_ == batches_.size() ? "" : "batch " + std::to_string(next_ + 1) + " was never played";
+    }
 
 private:
     std::vector<Batch> batches_;
@@ -99,11 +103,19 @@ protected:
         start(std::move(config));
     }
 
+    // Runs the editor with these batches of user actions. Once the window was shown, every batch
+    // must have been played, and the editor must have waited on the window's signal alone.
     BOOL edit(std::vector<Batch> batches)
     {
         machine_->setUserInput(std::make_unique<Actions>(std::move(batches)));
         machine_->clearTrace();
-        return EditEncoderProfile(profile_);
+        const BOOL result = EditEncoderProfile(profile_);
+        if (!Matching(trace(), "IDoMethod(window#22, WM_OPEN) -> window").empty()) {
+            EXPECT_EQ(machine_->unplayedInput(), "");
+            for (const std::string &line : Matching(trace(), "Wait("))
+                EXPECT_EQ(line, "Wait(0x10000) -> 0x10000");
+        }
+        return result;
     }
 
     void set(const std::string &key, LONG value, bool boolean = false)
@@ -173,20 +185,38 @@ TEST_F(EditorTest, builds_the_same_tree_without_a_locale_interface)
     EXPECT_EQ(Matching(trace(), "GetCatalogStr("), Lines{});
 }
 
-TEST_F(EditorTest, fetches_nineteen_texts_of_seventeen_numbers_in_order)
+// Each text is fetched at its moment: the labels first, the arrays before the hooks, the objects'
+// texts shortly before their objects, the title's once the window object exists.
+TEST_F(EditorTest, fetches_nineteen_texts_of_seventeen_numbers_at_their_moments)
 {
     auto config = sim::MachineConfig::Default();
     config.catalogDir = CatalogDir();
     config.language = "deutsch";
     start(config);
     EXPECT_EQ(edit({Click("Abbrechen")}), TRUE);
-    Lines numbers;
-    for (const std::string &line : Matching(trace(), "GetCatalogStr(")) {
-        const size_t comma = line.find(", ");
-        numbers.push_back(line.substr(comma + 2, line.find(')') - comma - 2));
+    Lines moments;
+    for (const std::string &line : trace()) {
+        if (line.starts_with("GetCatalogStr(")) {
+            const size_t comma = line.find(", ");
+            moments.push_back(line.substr(comma + 2, line.find(')') - comma - 2));
+        } else if (line.starts_with("strlen(") || line.starts_with("SNPrintf(")) {
+            moments.push_back(line.substr(0, line.find('(')));
+        } else if (line.starts_with("AllocSysObjectTags(")) {
+            moments.push_back("hook");
+        } else if (line.starts_with("NewObject(")) {
+            moments.push_back(line.substr(line.rfind('#')));
+        } else if (line.starts_with("DictGetStringForKey(")) {
+            moments.push_back("name");
+        } else if (line.starts_with("SetAttrs(window#22, WA_Title=")) {
+            moments.push_back("title");
+        }
     }
-    EXPECT_EQ(numbers, (Lines{"7", "6", "7", "6", "30", "31", "32", "28", "4", "33", "34", "13", "29", "9", "11", "0",
-                              "1", "2", "3"}));
+    EXPECT_EQ(moments, (Lines{"7",   "6",   "strlen", "strlen", "SNPrintf", "SNPrintf", "7",   "6",   "30",  "31",
+                              "32",  "hook", "hook",  "28",     "4",        "#1",       "#2",  "#3",  "33",  "#4",
+                              "#5",  "#6",  "#7",     "34",     "#8",       "#9",       "#10", "#11", "13",  "#12",
+                              "29",  "#13", "9",      "#14",    "11",       "#15",      "#16", "#17", "0",   "#18",
+                              "1",   "#19", "#20",    "#21",    "#22",      "2",        "3",   "name", "SNPrintf",
+                              "title"}));
 }
 
 TEST_F(EditorTest, shows_the_catalog_texts)
@@ -258,10 +288,14 @@ TEST_F(EditorTextTest, title_format_with_a_stray_conversion_is_replaced_by_the_b
 
 TEST_F(EditorTextTest, title_format_from_the_catalog_is_used_when_it_is_safe)
 {
-    startWithCatalog("2 100%% %s\n");
-    machine_->setValue(profile_, "name", {sim::PrefsValue::Kind::String, 0, "Rock"});
-    EXPECT_EQ(edit({Cancel}), TRUE);
-    EXPECT_EQ(title(), R"(SetAttrs(window#22, WA_Title="100% Rock"))");
+    const std::pair<const char *, const char *> cases[] = {{"100%% %s", "100% Rock"}, {"Ein Profil", "Ein Profil"}};
+    for (const auto &[format, shown] : cases) {
+        startWithCatalog(std::string("2 ") + format + "\n");
+        machine_->setValue(profile_, "name", {sim::PrefsValue::Kind::String, 0, "Rock"});
+        EXPECT_EQ(edit({Cancel}), TRUE);
+        EXPECT_EQ(title(), std::string("SetAttrs(window#22, WA_Title=\"") + shown + "\")");
+        TearDown();
+    }
 }
 
 TEST_F(EditorTest, title_holds_the_name_as_an_argument_cut_to_255_characters)
@@ -270,10 +304,14 @@ TEST_F(EditorTest, title_holds_the_name_as_an_argument_cut_to_255_characters)
         std::string name;
         std::string title;
     };
+    const std::string prefix = "Editing profile: ";  // 17 characters
     const Case cases[] = {
-        {"", "Editing profile: "},
-        {"50% off %s %d", "Editing profile: 50% off %s %d"},
-        {std::string(300, 'n'), "Editing profile: " + std::string(255 - 17, 'n')},
+        {"", prefix},
+        {"50% off %s %d", prefix + "50% off %s %d"},
+        {std::string(237, 'n'), prefix + std::string(237, 'n')},  // 254 characters
+        {std::string(238, 'n'), prefix + std::string(238, 'n')},  // 255, the most that fits
+        {std::string(239, 'n'), prefix + std::string(238, 'n')},
+        {std::string(300, 'n'), prefix + std::string(238, 'n')},
     };
     for (const Case &c : cases) {
         restart();
@@ -363,14 +401,75 @@ TEST_F(EditorTest, empty_profile_shows_the_defaults_and_ok_writes_them)
     EXPECT_EQ(kinds.at("Mono").kind, sim::PrefsValue::Kind::Bool);
 }
 
+TEST_F(EditorTest, values_are_loaded_and_stored_key_by_key)
+{
+    start();
+    EXPECT_EQ(edit({Ok}), TRUE);
+    const Lines all = trace();
+    const auto from = std::find(all.begin(), all.end(),
+                                "SetAttrs(radio#1, ICA_TARGET=page#10, ICA_MAP={RADIOBUTTON_Selected->PAGE_Current})");
+    const auto to = std::find(all.begin(), all.end(), "IDoMethod(window#22, WM_OPEN) -> window");
+    ASSERT_LT(from, to);
+    EXPECT_EQ(Lines(from + 1, to), (Lines{
+                                       R"(DictGetIntegerForKey(dict#1, "Target", 0) -> 0)",
+                                       "SetAttrs(radio#1, RADIOBUTTON_Selected=0)",
+                                       R"(DictGetIntegerForKey(dict#1, "Target", 0) -> 0)",
+                                       "SetAttrs(page#10, PAGE_Current=0)",
+                                       R"(DictGetIntegerForKey(dict#1, "Quality", 4) -> 4)",
+                                       "SetAttrs(slider#6, SLIDER_Level=4)",
+                                       R"(DictGetIntegerForKey(dict#1, "BitRate", 160) -> 160)",
+                                       "SetAttrs(slider#2, SLIDER_Level=10)",
+                                       R"(DictGetIntegerForKey(dict#1, "Engine", 1) -> 1)",
+                                       "SetAttrs(chooser#12, CHOOSER_Active=1)",
+                                       R"(DictGetBoolForKey(dict#1, "Mono", 0) -> 0)",
+                                       "SetAttrs(checkbox#14, GA_Selected=0)",
+                                       R"(DictGetBoolForKey(dict#1, "CBR", 1) -> 1)",
+                                       "SetAttrs(checkbox#4, GA_Selected=1)",
+                                       R"(DictGetBoolForKey(dict#1, "FastVBR", 1) -> 1)",
+                                       "SetAttrs(checkbox#8, GA_Selected=1)",
+                                       R"(DictGetBoolForKey(dict#1, "WriteMetadata", 1) -> 1)",
+                                       "SetAttrs(checkbox#15, GA_Selected=1)",
+                                   }));
+
+    Lines stored;
+    for (const std::string &line : all)
+        if (line.starts_with("GetAttr(") || line.starts_with("PrefsNumber(") ||
+            line.starts_with("DictSetObjectForKey("))
+            stored.push_back(line);
+    const struct {
+        const char *attribute, *gadget, *tag, *value, *key;
+    } steps[] = {
+        {"RADIOBUTTON_Selected", "radio#1", "ALPONU_Long", "0", "Target"},
+        {"SLIDER_Level", "slider#6", "ALPONU_Long", "4", "Quality"},
+        {"SLIDER_Level", "slider#2", "ALPONU_Long", "10", "BitRate"},
+        {"CHOOSER_Active", "chooser#12", "ALPONU_Long", "1", "Engine"},
+        {"GA_Selected", "checkbox#14", "ALPONU_Bool", "0", "Mono"},
+        {"GA_Selected", "checkbox#4", "ALPONU_Bool", "1", "CBR"},
+        {"GA_Selected", "checkbox#8", "ALPONU_Bool", "1", "FastVBR"},
+        {"GA_Selected", "checkbox#15", "ALPONU_Bool", "1", "WriteMetadata"},
+    };
+    Lines expected = {"GetAttr(WINDOW_SigMask, window#22) -> 65536"};
+    int number = 2;
+    for (const auto &step : steps) {
+        const std::string written = std::string(step.key) == "BitRate" ? "160" : step.value;
+        const std::string object = "number#" + std::to_string(number++);
+        expected.push_back("GetAttr(" + std::string(step.attribute) + ", " + step.gadget + ") -> " + step.value);
+        expected.push_back("PrefsNumber(NULL, " + std::string(step.tag) + "=" + written + ") -> " + object);
+        expected.push_back("DictSetObjectForKey(dict#1, " + object + ", \"" + step.key + "\") -> TRUE");
+    }
+    EXPECT_EQ(stored, expected);
+}
+
 TEST_F(EditorTest, bit_rate_passes_through_the_slider_levels)
 {
+    // The plug-in gives the slider the level as divided; the slider itself keeps to its ends, so a
+    // level outside 3 to 20 comes back as the nearer end.
     struct Case {
         LONG stored;
         LONG level;
         LONG written;
     };
-    const Case cases[] = {{200, 12, 192}, {159, 9, 144}, {-20, -1, -16}, {-1, 0, 0}, {335, 20, 320}, {336, 21, 336}};
+    const Case cases[] = {{200, 12, 192}, {159, 9, 144}, {-20, -1, 48}, {-1, 0, 48}, {335, 20, 320}, {336, 21, 320}};
     for (const Case &c : cases) {
         restart();
         set("BitRate", c.stored);
@@ -456,7 +555,9 @@ TEST_F(EditorTest, event_loop_drains_the_queue_before_it_finishes)
         {"Cancel then OK", {Together({Cancel, Ok})}, 1},
         {"two OKs", {Together({Ok, Ok})}, 2},
         {"close then OK", {Together({Close, Ok})}, 1},
-        {"ignored events, then Cancel", {Together({stray, other}), Click("Encode In Mono"), Cancel}, 0},
+        {"ignored events, then Cancel",
+         {Together({stray, other}), Click("Constant Bitrate"), Click("Encode In Mono"), Cancel},
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <mpg123.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -345,6 +346,16 @@ TEST(host_test, encode_refuses_what_it_cannot_take_and_creates_no_file)
     const int lockedError = errno;
     ASSERT_EQ(probe, -1) << locked << " is writable";
 
+    // The finished file is renamed over OUT, so a device or a pipe would be replaced, not written.
+    const std::string pipe = dir.file("pipe.mp3");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string device = "/dev/full";  // not ours to replace, unless we are root
+    if (::geteuid() == 0) {
+        device = dir.file("full");
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    }
+    const std::string regularOnly = "; korvane writes an MP3 only to a regular file, which it reads back to finish it";
+
     const std::string needs = "; korvane needs CD audio: 44100 Hz, 2 channels, 16-bit";
     const std::string out = dir.file("out.mp3");
     const struct {
@@ -364,6 +375,8 @@ TEST(host_test, encode_refuses_what_it_cannot_take_and_creates_no_file)
         {"a link to the input as output", {cd, "-o", dir.file("link.wav")},
          "the output " + dir.file("link.wav") + " is the input file; korvane never writes over its input"},
         {"a directory as output", {cd, "-o", dir.path()}, "the output " + dir.path() + " is a directory"},
+        {"a pipe as output", {cd, "-o", pipe}, "the output " + pipe + " is a pipe" + regularOnly},
+        {"a full device as output", {cd, "-o", device}, "the output " + device + " is a character device" + regularOnly},
     };
     const std::vector<std::string> before = dir.entries();
     const std::vector<uint8_t> cdBytes = ReadFile(cd);
@@ -387,18 +400,63 @@ TEST(host_test, encode_that_cannot_write_reports_it_and_keeps_the_old_output)
     const std::string input = dir.file("in.wav");
     const std::string output = dir.file("out.mp3");
     WriteWav(input, StereoSines(2.0, 440, 660), 44100, 2);
-    WriteText(output, "the previous MP3");
+    ASSERT_EQ(RunKorvane({"encode", input, "-o", dir.file("whole.mp3")}).exitCode, 0);
+    const std::vector<uint8_t> whole = ReadFile(dir.file("whole.mp3"));
+    const long size = static_cast<long>(whole.size());
 
-    // A file size limit of 8 KiB makes the first second's MP3 data come up short.
-    const RunResult result = RunProgram({"/bin/sh", "-c", "ulimit -f 16; trap '' XFSZ; exec \"$0\" \"$@\"", Korvane,
-                                  "encode", input, "-o", output});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "korvane: encoding failed at 0.0 s: the plug-in could not encode or write the MP3 data\n");
-    const std::vector<uint8_t> kept = ReadFile(output);
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous MP3");
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.mp3"}));
+    // A file size limit makes a write come up short: in the first second's MP3 data, in the
+    // second's, or in the last frames that EndEncoding writes, whose result the plug-in ignores.
+    const std::string tooLarge = "cannot write " + output + ": " + std::strerror(EFBIG);
+    const struct {
+        const char *what;
+        long limit;
+        std::string err;  // empty: the encode succeeds
+    } cases[] = {
+        {"8 KiB", 8192, "encoding failed at 0.0 s: " + tooLarge},
+        {"three quarters", size * 3 / 4, "encoding failed at 1.0 s: " + tooLarge},
+        {"one byte short", size - 1, tooLarge},
+        {"exactly the file", size, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(output, "the previous MP3");
+        const RunResult result =
+            RunProgram({"/bin/sh", "-c", "trap '' XFSZ; exec prlimit --fsize=\"$0\" \"$@\"", std::to_string(c.limit),
+                        Korvane, "encode", input, "-o", output});
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.mp3", "whole.mp3"}));
+        const std::vector<uint8_t> kept = ReadFile(output);
+        if (c.err.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(kept, whole);
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "korvane: " + c.err + "\n");
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous MP3");
+    }
+}
+
+TEST(host_test, encode_onto_a_full_disk_says_so_and_keeps_the_old_output)
+{
+    // A 64 KiB file system of our own, in a mount namespace, fills up in the fourth second.
+    if (RunProgram({"/usr/bin/unshare", "-rm", "/bin/true"}).exitCode != 0)
+        GTEST_SKIP() << "no mount namespace to make a small file system in";
+    TempDir dir;
+    const std::string input = dir.file("in.wav");
+    WriteWav(input, StereoSines(5.0, 440, 660), 44100, 2);
+    const std::string disk = dir.file("disk");
+    std::filesystem::create_directory(disk);
+
+    const RunResult result = RunProgram(
+        {"/usr/bin/unshare", "-rm", "/bin/sh", "-c",
+         "mount -t tmpfs -o size=64k tmpfs \"$1\" && printf 'the previous MP3' >\"$1/out.mp3\" || exit 99\n"
+         "\"$0\" encode \"$2\" -o \"$1/out.mp3\"\n"
+         "echo \"exit $?\"; ls -A \"$1\"; cat \"$1/out.mp3\"",
+         Korvane, disk, input});
+    EXPECT_EQ(result.out, "exit 1\nout.mp3\nthe previous MP3");
+    EXPECT_EQ(result.err, "korvane: encoding failed at 3.0 s: cannot write " + disk + "/out.mp3: " +
+                              std::strerror(ENOSPC) + "\n");
 }
 
 TEST(host_test, interrupted_encode_leaves_no_file_under_the_output_name)
@@ -448,6 +506,8 @@ TEST(host_test, encode_refuses_a_bad_profiles_file_or_profile)
     } cases[] = {
         {"bad JSON", "[\n  {\"name\": \"Voice\",\n   \"Target\": 1,,\n  }\n]\n", "Voice",
          file + ":3: not valid JSON: "},
+        {"a number beyond a double", "[{\"name\": \"Voice\",\n  \"Quality\": 1e999}]", "Voice",
+         file + ":2: not valid JSON: number overflow parsing '1e999'"},
         {"an unknown name", R"([{"name": "Voice"}, {"name": "Music", "Target": 1}])", "Car",
          "no profile named \"Car\" in " + file + "; it has \"Voice\", \"Music\""},
         {"an unknown key", R"([{"name": "Voice", "Bitrate": 128}])", "Voice",

@@ -60,26 +60,46 @@ std::string Desktop::click(std::string_view name)
 {
     if (window() == nullptr)
         return "no window is open";
-    std::vector<std::pair<Object *, LONG>> matches;  // the gadget, and the radio choice
+    std::vector<std::pair<VisibleGadget, LONG>> matches;  // the gadget, and the radio choice
     for (const VisibleGadget &g : visibleGadgets()) {
         Object *o = g.object;
         if (o->kind == ObjectKind::RadioButton) {
             const auto *labels = reinterpret_cast<const char *const *>(o->get(GA_Text));
             for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i)
                 if (Shown(labels[i]) == name)
-                    matches.push_back({o, i});
+                    matches.push_back({g, i});
         } else if ((o->kind == ObjectKind::CheckBox || o->kind == ObjectKind::Button) &&
                    Shown(reinterpret_cast<const char *>(o->get(GA_Text))) == name) {
-            matches.push_back({o, 0});
+            matches.push_back({g, 0});
         }
     }
     if (matches.empty())
         return "no radio choice, checkbox or button \"" + std::string(name) + "\" is shown";
     if (matches.size() > 1)
         return "\"" + std::string(name) + "\" names more than one gadget";
+    return click(matches.front().first, matches.front().second);
+}
 
-    auto [gadget, choice] = matches.front();
-    s_.record("user: click \"" + std::string(name) + "\" on " + gadget->label);
+std::string Desktop::click(const VisibleGadget &g, LONG choice)
+{
+    if (window() == nullptr)
+        return "no window is open";
+    Object *gadget = g.object;
+    std::string name;
+    if (gadget->kind == ObjectKind::RadioButton) {
+        const auto *labels = reinterpret_cast<const char *const *>(gadget->get(GA_Text));
+        for (LONG i = 0; labels != nullptr && labels[i] != nullptr && name.empty(); ++i)
+            if (i == choice)
+                name = Shown(labels[i]);
+        if (name.empty())
+            return gadget->label + " has no radio button " + std::to_string(choice);
+    } else if (gadget->kind == ObjectKind::CheckBox || gadget->kind == ObjectKind::Button) {
+        name = Shown(reinterpret_cast<const char *>(gadget->get(GA_Text)));
+    } else {
+        return gadget->label + " is no radio button, checkbox or button";
+    }
+
+    s_.record("user: click \"" + name + "\" on " + gadget->label);
     if (gadget->kind == ObjectKind::RadioButton) {
         gadget->attributes[RADIOBUTTON_Selected] = static_cast<uintptr_t>(choice);
         // Notification: the target receives the changed attribute under the map's name.
@@ -103,21 +123,28 @@ std::string Desktop::slide(std::string_view label, LONG level)
 {
     if (window() == nullptr)
         return "no window is open";
-    for (const VisibleGadget &g : visibleGadgets()) {
-        if (g.object->kind != ObjectKind::Slider || g.label != label)
-            continue;
-        const LONG low = static_cast<LONG>(g.object->get(SLIDER_Min));
-        const LONG high = static_cast<LONG>(g.object->get(SLIDER_Max));
-        if (level < low || level > high)
-            return "slider \"" + std::string(label) + "\" goes from " + std::to_string(low) + " to " +
-                   std::to_string(high) + ", not to " + std::to_string(level);
-        s_.record("user: slide \"" + std::string(label) + "\" to " + std::to_string(level) + " on " + g.object->label);
-        g.object->attributes[SLIDER_Level] = static_cast<uintptr_t>(static_cast<intptr_t>(level));
-        levelText(g.object);  // the slider redraws its level text
-        released(g.object);
-        return "";
-    }
+    for (const VisibleGadget &g : visibleGadgets())
+        if (g.object->kind == ObjectKind::Slider && g.label == label)
+            return slide(g, level);
     return "no slider labelled \"" + std::string(label) + "\" is shown";
+}
+
+std::string Desktop::slide(const VisibleGadget &g, LONG level)
+{
+    if (window() == nullptr)
+        return "no window is open";
+    if (g.object->kind != ObjectKind::Slider)
+        return g.object->label + " is no slider";
+    const LONG low = static_cast<LONG>(g.object->get(SLIDER_Min));
+    const LONG high = static_cast<LONG>(g.object->get(SLIDER_Max));
+    if (level < low || level > high)
+        return "slider \"" + g.label + "\" goes from " + std::to_string(low) + " to " + std::to_string(high) +
+               ", not to " + std::to_string(level);
+    s_.record("user: slide \"" + g.label + "\" to " + std::to_string(level) + " on " + g.object->label);
+    g.object->attributes[SLIDER_Level] = static_cast<uintptr_t>(static_cast<intptr_t>(level));
+    levelText(g.object);  // the slider redraws its level text
+    released(g.object);
+    return "";
 }
 
 std::string Desktop::choose(std::string_view label, std::string_view entry)
@@ -128,17 +155,30 @@ std::string Desktop::choose(std::string_view label, std::string_view entry)
         if (g.object->kind != ObjectKind::Chooser || g.label != label)
             continue;
         const auto *labels = reinterpret_cast<const char *const *>(g.object->get(CHOOSER_LabelArray));
-        for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i) {
-            if (labels[i] == entry) {
-                s_.record("user: choose \"" + std::string(entry) + "\" on " + g.object->label);
-                g.object->attributes[CHOOSER_Active] = static_cast<uintptr_t>(i);
-                released(g.object);
-                return "";
-            }
-        }
+        for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i)
+            if (labels[i] == entry)
+                return choose(g, i);
         return "chooser \"" + std::string(label) + "\" has no entry \"" + std::string(entry) + "\"";
     }
     return "no chooser labelled \"" + std::string(label) + "\" is shown";
+}
+
+std::string Desktop::choose(const VisibleGadget &g, LONG entry)
+{
+    if (window() == nullptr)
+        return "no window is open";
+    if (g.object->kind != ObjectKind::Chooser)
+        return g.object->label + " is no chooser";
+    const auto *labels = reinterpret_cast<const char *const *>(g.object->get(CHOOSER_LabelArray));
+    for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i) {
+        if (i == entry) {
+            s_.record("user: choose \"" + std::string(labels[i]) + "\" on " + g.object->label);
+            g.object->attributes[CHOOSER_Active] = static_cast<uintptr_t>(i);
+            released(g.object);
+            return "";
+        }
+    }
+    return g.object->label + " has no entry " + std::to_string(entry);
 }
 
 std::string Desktop::close()
@@ -167,7 +207,11 @@ std::string Desktop::queue(ULONG event)
 
 std::string Desktop::levelText(Object *slider)
 {
-    const LONG level = static_cast<LONG>(slider->get(SLIDER_Level));
+    return levelText(slider, static_cast<LONG>(slider->get(SLIDER_Level)));
+}
+
+std::string Desktop::levelText(Object *slider, LONG level)
+{
     LONG number = level;
     if (auto *hook = reinterpret_cast<Hook *>(slider->get(SLIDER_LevelHook))) {
         const TagItem message[] = {{SLIDER_Level, static_cast<uintptr_t>(static_cast<intptr_t>(level))}, {TAG_DONE, 0}};

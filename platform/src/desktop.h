@@ -29,6 +29,11 @@ public:
     std::string slide(std::string_view label, LONG level);              // a slider, by its label
     std::string choose(std::string_view label, std::string_view entry);  // a chooser entry, by the label
     std::string close();                                                // the close gadget
+    // The same actions on a gadget of visibleGadgets(), for a user who points at it rather than
+    // naming it; the actions above find their gadget and call these.
+    std::string click(const VisibleGadget &gadget, LONG choice = 0);  // choice: a radio button's index
+    std::string slide(const VisibleGadget &slider, LONG level);
+    std::string choose(const VisibleGadget &chooser, LONG entry);
     // Queues an event of any kind, such as the toolkit's own (window activation, a key).
     std::string queue(ULONG event);
 
@@ -36,8 +41,10 @@ public:
     // with, how its container holds it, and what it shows now.
     std::string describe();
 
-    // The slider's level text: its hook's number for the level, in its level format.
+    // The slider's level text: its hook's number for the level, in its level format; by default
+    // for the level it has.
     std::string levelText(Object *slider);
+    std::string levelText(Object *slider, LONG level);
 
     // Ends the input with a message; the machine then closes the window.
     void fail(std::string message);

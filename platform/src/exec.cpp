@@ -88,6 +88,7 @@ public:
 
     APTR AllocVecTagList(ULONG size, const TagItem *tags) override
     {
+        const std::lock_guard guard(s_.trackCalls);
         std::string entry = "AllocVecTags(" + std::to_string(size);
         bool clear = false;
         int fill = 0;
@@ -111,6 +112,7 @@ public:
 
     void FreeVec(APTR memory) override
     {
+        const std::lock_guard guard(s_.trackCalls);
         s_.record("FreeVec(" + s_.labelOf(memory) + ")");
         if (memory == nullptr)
             return;

@@ -118,6 +118,7 @@ public:
         }
         if (object->kind == ObjectKind::Slider && !object->has(SLIDER_Level))
             object->attributes[SLIDER_Level] = object->get(SLIDER_Min);
+        KeepInRange(*object);
 
         const std::string entry = "NewObject(" + (cls ? className : std::string("NULL")) + ", " +
                                   (cls ? std::string("NULL") : Quote(classId)) + Describe(object->kind, tags) + ")";
@@ -147,6 +148,7 @@ public:
             return 0;
         for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;)
             object->attributes[item->ti_Tag] = item->ti_Data;
+        KeepInRange(*object);
         return 0;
     }
 
@@ -163,7 +165,8 @@ public:
                 answered = true;
             }
         }
-        *storage = value;
+        if (answered)
+            *storage = value;  // an attribute the object does not know leaves the word as it was
         s_.record("GetAttr(" + TagName(attribute) + ", " + s_.labelOf(object) + ") -> " +
                   (answered ? std::to_string(static_cast<LONG>(value)) : "unknown"));
         return answered;
@@ -191,9 +194,9 @@ public:
         switch (method) {
         case WM_OPEN: {
             Window *opened = nullptr;
-            if (!s_.fails("WM_OPEN")) {
-                if (object->signalBit == 0)
-                    object->signalBit = s_.nextSignalBit++;
+            if (object->signalBit == 0)
+                object->signalBit = FreeSignalBit();
+            if (object->signalBit != 0 && !s_.fails("WM_OPEN")) {
                 object->open = true;
                 opened = &object->window;
             }
@@ -224,6 +227,19 @@ public:
     }
 
 private:
+    // The lowest signal bit of the task's upper half that no other window holds; 0 when none is left.
+    ULONG FreeSignalBit() const
+    {
+        for (ULONG bit = 16; bit < 32; ++bit) {
+            bool taken = false;
+            for (const Object *o : s_.objects)
+                taken = taken || (o->kind == ObjectKind::Window && o->signalBit == bit);
+            if (!taken)
+                return bit;
+        }
+        return 0;
+    }
+
     bool Known(Object *object, const char *call)
     {
         if (object != nullptr && s_.objects.count(object) != 0)
@@ -260,6 +276,54 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+size_t Count(const Object &object, Tag array)
+{
+    size_t count = 0;
+    for (const auto *labels = reinterpret_cast<const char *const *>(object.get(array)); labels && labels[count];)
+        ++count;
+    return count;
+}
+
+LONG Clamp(uintptr_t word, LONG low, LONG high)
+{
+    const LONG value = static_cast<LONG>(word);
+    return value < low ? low : value > high ? high : value;
+}
+
+}  // namespace
+
+// Gadgets hold only values they can show, as the toolkit's do: a slider stays between its ends, a
+// checkbox is ticked or not, a selection names one of its entries.
+void KeepInRange(Object &o)
+{
+    const auto keep = [&](Tag tag, LONG low, LONG high) {
+        if (o.has(tag) && high >= low)
+            o.attributes[tag] = static_cast<uintptr_t>(static_cast<intptr_t>(Clamp(o.get(tag), low, high)));
+    };
+    switch (o.kind) {
+    case ObjectKind::Slider:
+        keep(SLIDER_Level, static_cast<LONG>(o.get(SLIDER_Min)), static_cast<LONG>(o.get(SLIDER_Max)));
+        break;
+    case ObjectKind::CheckBox:
+        if (o.has(GA_Selected))
+            o.attributes[GA_Selected] = o.get(GA_Selected) != 0;
+        break;
+    case ObjectKind::RadioButton:
+        keep(RADIOBUTTON_Selected, 0, static_cast<LONG>(Count(o, GA_Text)) - 1);
+        break;
+    case ObjectKind::Chooser:
+        keep(CHOOSER_Active, 0, static_cast<LONG>(Count(o, CHOOSER_LabelArray)) - 1);
+        break;
+    case ObjectKind::Page:
+        keep(PAGE_Current, 0, static_cast<LONG>(o.children.size()) - 1);
+        break;
+    default:
+        break;
+    }
+}
 
 std::string EventName(ULONG event)
 {

@@ -287,6 +287,11 @@ const std::string &Machine::inputError() const
     return state_->inputError;
 }
 
+std::string Machine::unplayedInput() const
+{
+    return state_->input ? state_->input->unplayed() : std::string();
+}
+
 FaultPlan &Machine::faults()
 {
     return state_->faults;
@@ -300,6 +305,12 @@ const std::vector<std::string> &Machine::trace() const
 void Machine::clearTrace()
 {
     state_->trace.clear();
+    state_->fallibleLog.clear();
+}
+
+const std::vector<Machine::FallibleCall> &Machine::fallibleLog() const
+{
+    return state_->fallibleLog;
 }
 
 std::vector<std::string> Machine::problems() const

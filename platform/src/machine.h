@@ -50,9 +50,10 @@ struct MachineConfig {
     void setClassVersion(std::string_view name, ULONG version);
 };
 
-// Which fallible calls fail; only calls that would otherwise succeed are counted. Kinds are the call names: "OpenLibrary", "GetInterface", "OpenClass",
-// "OpenCatalogA", "AllocVecTags", "PrefsNumber", "DictSetObjectForKey", "fwrite". A failing fwrite
-// writes one byte fewer than asked.
+// Which fallible calls fail; only calls that would otherwise succeed are counted. Kinds are the call
+// names: "OpenLibrary", "GetInterface", "OpenClass", "OpenCatalogA", "AllocVecTags",
+// "AllocSysObjectTags", "NewObject", "WM_OPEN", "PrefsNumber", "DictSetObjectForKey", "fwrite". A
+// failing fwrite writes one byte fewer than asked; an fwrite of nothing cannot fail.
 class FaultPlan {
 public:
     // Fail the ordinal-th call (1-based) of this kind.
@@ -90,6 +91,8 @@ public:
     virtual ~UserInput() = default;
     // Carries out the next batch of actions on the desktop. FALSE: no input is left.
     virtual bool nextBatch(Desktop &desktop) = 0;
+    // What was never played because no one waited for it any more; empty when all was.
+    virtual std::string unplayed() const { return {}; }
 };
 
 class Machine {
@@ -107,7 +110,14 @@ public:
     // Every platform call made through the machine's interfaces, in order, as text:
     // Call(arguments) -> result.
     const std::vector<std::string> &trace() const;
-    void clearTrace();
+    void clearTrace();  // and the fallible log below
+    // Every fallible call that the fault plan counted since the start or the last clearTrace, in
+    // order, so that a fault sweep can name the call it fails.
+    struct FallibleCall {
+        std::string kind;  // as the fault plan counts it
+        std::string call;  // its trace line
+    };
+    const std::vector<FallibleCall> &fallibleLog() const;
 
     // What is still open or allocated, and every misuse seen (closing what was not open, a double
     // free). Empty when the books balance.
@@ -118,6 +128,8 @@ public:
     // What went wrong with the user input (a script error, input ending while a window is open);
     // empty when nothing did. The machine then closes the window as its close gadget would.
     const std::string &inputError() const;
+    // The input that was left when the last window closed; empty when it was all played.
+    std::string unplayedInput() const;
 
     // Profile dictionaries, owned by the host.
     PrefsObject *newDictionary();

@@ -3,8 +3,10 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "amiga/exec.h"
@@ -69,6 +71,12 @@ struct Machine::State {
     FaultPlan faults;
     std::vector<std::string> trace;
     std::vector<std::string> misuse;
+    std::vector<FallibleCall> fallibleLog;
+    std::string fallibleKind;  // of the fallible call whose line is not recorded yet
+
+    // Tracks may be encoded on several tasks at once, as exec and the C library allow: every
+    // call that a track makes (memory, tag lists, profile getters, fwrite) keeps the books under it.
+    std::mutex trackCalls;
 
     std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> exec;
     std::unique_ptr<UtilityIFace, void (*)(UtilityIFace *)> utility;
@@ -103,7 +111,6 @@ struct Machine::State {
     std::map<Hook *, std::string> hooks;
     unsigned hookCounter = 0;
     ULONG signals = 0;  // pending
-    ULONG nextSignalBit = 16;
 
     std::unique_ptr<UserInput> input;
     std::string inputError;
@@ -118,9 +125,19 @@ struct Machine::State {
     Object *openWindow() const;
     ~State();
 
-    void record(std::string entry) { trace.push_back(std::move(entry)); }
+    // Every fallible call asks fails() first and then records its own line.
+    void record(std::string entry)
+    {
+        if (!fallibleKind.empty())
+            fallibleLog.push_back({std::exchange(fallibleKind, {}), entry});
+        trace.push_back(std::move(entry));
+    }
     void complain(std::string what) { misuse.push_back(std::move(what)); }
-    bool fails(const std::string &kind) { return faults.shouldFail(kind); }
+    bool fails(const std::string &kind)
+    {
+        fallibleKind = kind;
+        return faults.shouldFail(kind);
+    }
 
     std::string labelOf(const void *pointer) const;  // a name for trace lines
     void freeObject(PrefsObject *object);
@@ -131,6 +148,7 @@ std::string Quote(const char *text);
 std::string Hex(uintptr_t value);
 std::string TagName(Tag tag);
 std::string EventName(ULONG event);
+void KeepInRange(Object &object);
 // The platform's formatting (utility's SNPrintf) of argument words.
 std::string FormatText(CONST_STRPTR format, const uintptr_t *args);
 

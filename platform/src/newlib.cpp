@@ -15,8 +15,9 @@ public:
     // A failing write comes up one byte short, as a full disk would leave it.
     size_t fwrite(const void *data, size_t size, size_t count, FILE *stream) override
     {
+        const std::lock_guard guard(s_.trackCalls);
         size_t asked = count;
-        if (s_.fails("fwrite") && asked > 0)
+        if (asked > 0 && s_.fails("fwrite"))
             --asked;
         size_t written = asked == 0 ? 0 : std::fwrite(data, size, asked, stream);
         s_.record("fwrite(" + s_.labelOf(data) + ", " + std::to_string(size) + ", " + std::to_string(count) +

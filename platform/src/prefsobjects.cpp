@@ -12,6 +12,7 @@ public:
 
     CONST_STRPTR DictGetStringForKey(PrefsObject *dictionary, CONST_STRPTR key, CONST_STRPTR defaultText) override
     {
+        const std::lock_guard guard(s_.trackCalls);
         CONST_STRPTR text = defaultText;
         if (const PrefsObject *value = Lookup(dictionary, key); value && value->value.kind == PrefsValue::Kind::String)
             text = value->value.text.c_str();
@@ -22,6 +23,7 @@ public:
 
     LONG DictGetIntegerForKey(PrefsObject *dictionary, CONST_STRPTR key, LONG defaultValue) override
     {
+        const std::lock_guard guard(s_.trackCalls);
         const LONG number = Number(dictionary, key, defaultValue);
         s_.record("DictGetIntegerForKey(" + s_.labelOf(dictionary) + ", " + Quote(key) + ", " +
                   std::to_string(defaultValue) + ") -> " + std::to_string(number));
@@ -31,6 +33,7 @@ public:
     // A number object answers with its value, whichever kind it holds.
     BOOL DictGetBoolForKey(PrefsObject *dictionary, CONST_STRPTR key, BOOL defaultValue) override
     {
+        const std::lock_guard guard(s_.trackCalls);
         const BOOL truth = Number(dictionary, key, defaultValue);
         s_.record("DictGetBoolForKey(" + s_.labelOf(dictionary) + ", " + Quote(key) + ", " +
                   std::to_string(defaultValue) + ") -> " + std::to_string(truth));

@@ -132,6 +132,14 @@ Script ParseScript(std::string_view text)
 
 ScriptInput::ScriptInput(Script script, std::string name) : script_(std::move(script)), name_(std::move(name)) {}
 
+std::string ScriptInput::unplayed() const
+{
+    if (next_ >= script_.batches.size())
+        return {};
+    return name_ + ":" + std::to_string(script_.batches[next_].front().line) +
+           ": the window had closed before this action";
+}
+
 bool ScriptInput::nextBatch(Desktop &desktop)
 {
     if (next_ >= script_.batches.size()) {

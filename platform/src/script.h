@@ -36,6 +36,7 @@ class ScriptInput final : public UserInput {
 public:
     ScriptInput(Script script, std::string name);
     bool nextBatch(Desktop &desktop) override;
+    std::string unplayed() const override;
 
 private:
     Script script_;

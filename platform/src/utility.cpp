@@ -91,6 +91,7 @@ public:
 
     TagItem *FindTagItem(Tag tag, const TagItem *tags) override
     {
+        const std::lock_guard guard(s_.trackCalls);
         const TagItem *found = nullptr;
         for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
             if (item->ti_Tag == tag) {
@@ -104,6 +105,7 @@ public:
 
     uintptr_t GetTagData(Tag tag, uintptr_t defaultValue, const TagItem *tags) override
     {
+        const std::lock_guard guard(s_.trackCalls);
         uintptr_t value = defaultValue;
         for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
             if (item->ti_Tag == tag) {
