@@ -67,7 +67,7 @@ std::map<std::string, DataWord> ReadDataWords(const std::string &path)
             continue;
         haveTable = true;
         Elf_Data *data = elf_getdata(section, nullptr);
-        const std::size_t count = header.sh_entsize == 0 ? 0 : header.sh_size / header.sh_entsize;
+        const auto count = static_cast<std::size_t>(header.sh_entsize == 0 ? 0 : header.sh_size / header.sh_entsize);
         for (std::size_t i = 0; data != nullptr && i < count; ++i) {
             GElf_Sym symbol;
             if (gelf_getsym(data, static_cast<int>(i), &symbol) == nullptr)

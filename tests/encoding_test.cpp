@@ -430,7 +430,7 @@ TEST_P(DecodeTest, decodes_to_the_input_with_the_profiles_rate_and_channels)
     ASSERT_EQ(decoded.rate, c.rate);
     ASSERT_EQ(decoded.channels, c.channels);
     // LAME's delay and padding removed exactly
-    EXPECT_EQ(decoded.sampleFrames(), Frames(samples) * static_cast<size_t>(c.rate) / Rate);
+    EXPECT_EQ(decoded.sampleFrames(), static_cast<size_t>(uint64_t{Frames(samples)} * c.rate / Rate));
     EXPECT_EQ(decoded.vbr, c.vbr);
     if (c.vbr == MPG123_CBR) {
         EXPECT_EQ(std::count(decoded.frameBitrates.begin(), decoded.frameBitrates.end(), c.kbps),

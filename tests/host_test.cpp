@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -150,7 +151,11 @@ TEST(host_test, loader_refuses_a_file_that_is_no_encoder_saying_why)
     const std::string wrongMagic = dir.file("wrong-magic.encoder");
     const std::string wrongVersion = dir.file("wrong-version.encoder");
     CopyWithWord(wrongMagic, "KorvaneEncoderMagic", "Korx");
-    CopyWithWord(wrongVersion, "KorvaneEncoderAPIVersion", "\3\0\0\0");
+    // The plug-in's words are in the byte order of the processor that runs these tests.
+    if constexpr (std::endian::native == std::endian::big)
+        CopyWithWord(wrongVersion, "KorvaneEncoderAPIVersion", "\0\0\0\3");
+    else
+        CopyWithWord(wrongVersion, "KorvaneEncoderAPIVersion", "\3\0\0\0");
     const std::string system = SystemLibrary();
     const std::string plain = FAKE_PLAIN_LIBRARY;
     const std::string partial = FAKE_IDENTITY_ENCODER;

@@ -87,7 +87,8 @@ PluginFile ReadPluginFile()
                     GElf_Dyn entry;
                     gelf_getdyn(data, i, &entry);
                     if (entry.d_tag == DT_NEEDED)
-                        file.needed.push_back(elf_strptr(elf, section.header.sh_link, entry.d_un.d_val));
+                        file.needed.push_back(
+                            elf_strptr(elf, section.header.sh_link, static_cast<std::size_t>(entry.d_un.d_val)));
                 }
             }
             file.sections.push_back(std::move(section));
@@ -136,7 +137,7 @@ TEST_F(identity_test, data_words_are_local_words_in_initialised_data)
         EXPECT_EQ(section.header.sh_type, static_cast<GElf_Word>(SHT_PROGBITS)) << section.name;
         EXPECT_EQ(section.header.sh_flags & (SHF_WRITE | SHF_ALLOC | SHF_EXECINSTR), SHF_WRITE | SHF_ALLOC)
             << section.name;
-        const GElf_Addr offset = symbol->sym.st_value - section.header.sh_addr;
+        const auto offset = static_cast<std::size_t>(symbol->sym.st_value - section.header.sh_addr);
         ASSERT_LE(offset + 4, section.bytes.size());
         EXPECT_EQ(section.bytes.substr(offset, 4), word.bytes);
     }
@@ -166,7 +167,8 @@ TEST_F(identity_test, version_string_with_its_leading_nul_in_read_only_data)
                 if (symbol.type() == STT_OBJECT && symbol.sym.st_shndx == index && symbol.sym.st_value <= address &&
                     address < symbol.sym.st_value + symbol.sym.st_size)
                     objects.push_back(
-                        section.bytes.substr(symbol.sym.st_value - section.header.sh_addr, symbol.sym.st_size));
+                        section.bytes.substr(static_cast<std::size_t>(symbol.sym.st_value - section.header.sh_addr),
+                                             static_cast<std::size_t>(symbol.sym.st_size)));
             }
         }
     }
@@ -212,9 +214,11 @@ TEST_F(identity_test, links_no_platform_library)
 #if defined(__SANITIZE_ADDRESS__)
     allowed.insert(allowed.end(), {"libasan.so", "libubsan.so"});
 #endif
-    EXPECT_NE(std::find_if(Plugin().needed.begin(), Plugin().needed.end(),
-                           [](const std::string &name) { return name.starts_with("libmp3lame.so"); }),
-              Plugin().needed.end());
+    // LAME comes from its shared library, or is linked in whole (the powerpc build's static LAME).
+    const Symbol *lame = Plugin().find(Plugin().symtab, "lame_encode_buffer_interleaved");
+    EXPECT_TRUE(std::any_of(Plugin().needed.begin(), Plugin().needed.end(),
+                            [](const std::string &name) { return name.starts_with("libmp3lame.so"); }) ||
+                (lame != nullptr && lame->defined()));
     for (const std::string &name : Plugin().needed) {
         EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
                                 [&](const std::string &prefix) { return name.starts_with(prefix); }))

@@ -28,7 +28,8 @@ const Calls DefaultRate = {"lame_set_quality(5)", "lame_set_VBR(0)", "lame_set_b
 
 const Calls ReportCalls = {"lame_init()", "lame_set_errorf", "lame_set_debugf", "lame_set_msgf"};
 
-const std::string RecordAllocation = "AllocVecTags(24, AVT_Type=0x1000, AVT_Lock=0x0, AVT_ClearWithValue=0x0)";
+const std::string RecordAllocation = "AllocVecTags(" + std::to_string(sizeof(TrackEncoder)) +
+                                     ", AVT_Type=0x1000, AVT_Lock=0x0, AVT_ClearWithValue=0x0)";
 const std::string BufferAllocation = "AllocVecTags(524288)";
 
 // The reads of a profile, in their order, each with its getter and default.

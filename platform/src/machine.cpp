@@ -1,5 +1,9 @@
 // The machine itself: its configuration, its books and the names it gives things in the trace.
 #include <algorithm>
+#if defined(__powerpc__)
+#include <asm/cputable.h>
+#include <sys/auxv.h>
+#endif
 #include <cstdio>
 
 #include "amiga/reaction.h"
@@ -7,9 +11,31 @@
 
 namespace sim {
 
+namespace {
+
+// On a PowerPC the extensions are the processor's own, as the kernel reports them; elsewhere those
+// of a G4, which the plug-in is built for.
+std::string ProcessorExtensions()
+{
+#if defined(__powerpc__)
+    const unsigned long capabilities = getauxval(AT_HWCAP);
+    std::string text;
+    if (capabilities & PPC_FEATURE_HAS_FPU)
+        text += "fpu";
+    if (capabilities & PPC_FEATURE_HAS_ALTIVEC)
+        text += text.empty() ? "altivec" : " altivec";
+    return text;
+#else
+    return "fpu altivec";
+#endif
+}
+
+}  // namespace
+
 MachineConfig MachineConfig::Default()
 {
     MachineConfig config;
+    config.cpuExtensions = ProcessorExtensions();
     config.libraries = {
         {"intuition.library", 54, {{"main", 1}}},
         {"locale.library", 54, {{"main", 1}}},

@@ -34,13 +34,14 @@ struct ClassSpec {
 // What the machine has: its processor, libraries, classes and catalogs.
 struct MachineConfig {
     // The processor's extension text; nullopt: GetCPUInfoTags stores nothing.
-    std::optional<std::string> cpuExtensions = "fpu altivec";
+    std::optional<std::string> cpuExtensions;
     std::vector<LibrarySpec> libraries;
     std::vector<ClassSpec> classes;
     std::string catalogDir;  // catalogs live in catalogDir/language/NAME
     std::string language;    // empty: no catalog opens
 
-    // A PowerPC with AltiVec and every library and class the plug-in opens.
+    // This processor's extensions (on other processors than a PowerPC: a G4's, "fpu altivec") and
+    // every library and class the plug-in opens.
     static MachineConfig Default();
 
     void removeLibrary(std::string_view name);

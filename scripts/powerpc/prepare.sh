@@ -4,7 +4,8 @@
 #   - fetches qemu-user from bookworm-backports (bookworm's 7.2 stops inside the powerpc libm's sin/cos)
 #     through a private apt configuration and unpacks it into the cache, installing nothing;
 #   - cross-builds from Debian's source packages what Debian ships no powerpc package of (LAME, zlib,
-#     libelf, libsndfile, libmpg123) and GoogleTest from /usr/src/googletest, all static, into a prefix.
+#     libelf, libsndfile with FLAC, Ogg, Vorbis and Opus, libmpg123) and GoogleTest from
+#     /usr/src/googletest, all static, into a prefix; the JSON headers come from their arch-all package.
 # Everything lands in $KORVANE_PPC_CACHE (default: .cache/powerpc in the work tree). A step whose stamp
 # matches its recipe is skipped, so a second run only checks. --refresh asks apt again for newer
 # source versions and qemu-user. Prints how long each step took on stderr.
@@ -20,9 +21,11 @@ stamps=$cache/stamps
 jobs=$(nproc)
 # configure scripts look for their dependencies in the prefix only.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
-# LAME's flags are the ones that make it write the same bytes as Debian's x86-64 libmp3lame.
+# LAME's flags are the ones that make it write the same bytes as Debian's x86-64 libmp3lame; it runs
+# only inside the plug-in, on a G4. The host's libraries must run on a G3 (750) as well, where the
+# plug-in is to refuse rather than the host to crash.
 lame_cflags="-O3 -mcpu=7400 -ffp-contract=off"
-c_flags="-O2 -mcpu=7400 -ffp-contract=off"
+c_flags="-O2 -mcpu=750 -ffp-contract=off"
 
 log() { echo "powerpc: $*" >&2; }
 
