@@ -12,12 +12,6 @@ namespace {
 
 const std::string Korvane = KORVANE_BUILD_DIR "/korvane";
 
-std::string ReadText(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 RunResult Edit(const TempDir &dir, const std::string &name, const std::string &script)
 {
     WriteText(dir.file("actions"), script);

@@ -342,12 +342,6 @@ TEST(terminal_view_test, spare_height_goes_by_weight_and_a_row_shares_its_width)
 const std::string Korvane = KORVANE_BUILD_DIR "/korvane";
 const std::string CatalogDir = KORVANE_SOURCE_DIR "/tests/fixtures/catalogs";
 
-std::string ReadText(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::string Quoted(const std::string &word)
 {
     std::string quoted = "'";

@@ -56,3 +56,5 @@ private:
 
 // Writes text into a file, replacing it.
 void WriteText(const std::string &path, const std::string &text);
+// The file's text; empty when it cannot be read.
+std::string ReadText(const std::string &path);
