@@ -25,7 +25,7 @@ EncoderInformation Information = {
     "MP3 [AltiVec]", ".mp3", "Venmire", nullptr, nullptr, "mp3.encoder 1.6",
 };
 
-CONST_STRPTR ProfileNames[] = {"96 kbps", "128 kbps", "160 kbps", "192 kbps", nullptr};
+CONST_STRPTR EncoderProfileNames[] = {"96 kbps", "128 kbps", "160 kbps", "192 kbps", nullptr};
 
 }  // namespace
 
@@ -41,5 +41,5 @@ KORVANE_EXPORT EncoderInformation *GetEncoderInformation(void)
 // The names of the built-in profiles, by legacy profile index, then NULL. Never localized.
 KORVANE_EXPORT CONST_STRPTR *GetEncoderProfilesArray(void)
 {
-    return ProfileNames;
+    return EncoderProfileNames;
 }

@@ -14,3 +14,6 @@ struct TrackEncoder {
     UBYTE *mp3Buffer;              // MP3_BUFFER_SIZE bytes; NULL until allocated
     FILE *outFile;                 // Korvane's, never closed here
 };
+
+// StartEncoding's whole set-up on a tag list; NULL on failure, with everything it had allocated released.
+TrackEncoder *StartEncodingTagList(FILE *outFile, const TagItem *tags);

@@ -1,6 +1,7 @@
 // StartEncoding: a LAME encoder configured from a profile, a built-in profile index or the defaults.
 #include <alloca.h>
 #include <cstdarg>
+#include <iterator>
 
 #include "exports.h"
 #include "profile.h"
@@ -52,7 +53,7 @@ Settings SettingsFromIndex(ULONG index)
 {
     Settings s = DefaultSettings;
     s.cbr = FALSE;
-    if (index < sizeof LegacyProfileBitrates / sizeof LegacyProfileBitrates[0])
+    if (index < std::size(LegacyProfileBitrates))
         s.bitRate = LegacyProfileBitrates[index];
     return s;
 }
@@ -108,7 +109,6 @@ void GiveMetadata(lame_global_flags *lame, const TagItem *tags)
 
 }  // namespace
 
-// The whole set-up on a tag list; NULL on failure, with everything it had allocated released.
 TrackEncoder *StartEncodingTagList(FILE *outFile, const TagItem *tags)
 {
     ExecIFace *exec = Interfaces.IExec;

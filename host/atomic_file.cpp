@@ -75,9 +75,30 @@ mode_t CreationMode()
     return 0666 & ~mask;
 }
 
+// The mode that NAME keeps: an existing file's own, else the usual one for a new file.
+mode_t ModeFor(const std::string &path)
+{
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    return CreationMode();
+}
+
+// A name that is a symbolic link is written through: the file it names is replaced, the link stays.
+std::string WrittenPath(std::string path)
+{
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+        if (!error)
+            return resolved.string();
+    }
+    return path;
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path))
+AtomicFile::AtomicFile(std::string path) : path_(WrittenPath(std::move(path)))
 {
     const std::filesystem::path target(path_);
     const std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
@@ -98,8 +119,8 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path))
         temporaryPath_ = pendingPath;
         pending = 1;
     }
-    // mkstemp makes the file private; the finished file gets the usual permissions.
-    ::fchmod(fd, CreationMode());
+    // mkstemp makes the file private; the finished file keeps the permissions the old one had.
+    ::fchmod(fd, ModeFor(path_));
     stream_ = ::fdopen(fd, "w+b");
     if (stream_ == nullptr) {
         const int error = errno;

@@ -105,10 +105,10 @@ const OptionSpec *FindOption(const CommandSpec &command, const std::string &argu
 
 }  // namespace
 
-std::string CommandLine::value(const std::string &option, const std::string &fallback) const
+std::string CommandLine::value(const std::string &option) const
 {
     const auto found = options.find(option);
-    return found == options.end() ? fallback : found->second;
+    return found == options.end() ? std::string() : found->second;
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments)

@@ -11,7 +11,7 @@ struct CommandLine {
     std::vector<std::string> operands;
 
     bool has(const std::string &option) const { return options.count(option) != 0; }
-    std::string value(const std::string &option, const std::string &fallback = {}) const;
+    std::string value(const std::string &option) const;  // empty when the option is not given
 };
 
 // Parses the arguments after the program name. --help or -h after a command, and "help COMMAND",

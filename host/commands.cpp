@@ -8,6 +8,11 @@ Plugin LoadPlugin(const CommandLine &line)
     return Plugin::Load(line.has("plugin") ? line.value("plugin") : ExecutableDirectory() + "/mp3.encoder");
 }
 
+std::string ProfilesPath(const CommandLine &line)
+{
+    return line.has("profiles") ? line.value("profiles") : DefaultProfilesPath();
+}
+
 MachineOptions MachineOptionsOf(const CommandLine &line)
 {
     return {line.has("catalog-dir") ? line.value("catalog-dir") : ExecutableDirectory() + "/catalogs",

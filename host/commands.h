@@ -16,5 +16,7 @@ int RunShowWindow(const CommandLine &line);
 
 // The plug-in that --plugin names, or mp3.encoder next to korvane, loaded and checked.
 Plugin LoadPlugin(const CommandLine &line);
+// --profiles, or the profiles file in the user's configuration directory.
+std::string ProfilesPath(const CommandLine &line);
 // --catalog-dir (default: catalogs next to korvane) and --language.
 MachineOptions MachineOptionsOf(const CommandLine &line);

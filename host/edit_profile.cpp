@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string ProfilesPath(const CommandLine &line)
-{
-    return line.has("profiles") ? line.value("profiles") : DefaultProfilesPath();
-}
-
 StoredProfile ProfileOrNew(const ProfilesFile &file, const std::string &name)
 {
     for (const std::string &known : file.names())
@@ -32,8 +27,6 @@ StoredProfile ProfileOrNew(const ProfilesFile &file, const std::string &name)
 // in the order the editor writes them.
 StoredProfile Edited(const StoredProfile &before, const std::map<std::string, sim::PrefsValue> &entries)
 {
-    static const char *const WriteOrder[] = {"Target", "Quality", "BitRate",  "Engine",
-                                             "Mono",   "CBR",     "FastVBR", "WriteMetadata"};
     StoredProfile after{before.name, {}};
     const auto has = [&](const std::string &key) {
         return std::any_of(after.settings.begin(), after.settings.end(),
@@ -42,9 +35,9 @@ StoredProfile Edited(const StoredProfile &before, const std::map<std::string, si
     for (const ProfileSetting &setting : before.settings)
         if (const auto found = entries.find(setting.key); found != entries.end())
             after.settings.push_back({setting.key, found->second});
-    for (const char *key : WriteOrder)
-        if (const auto found = entries.find(key); found != entries.end() && !has(key))
-            after.settings.push_back({key, found->second});
+    for (const SettingKey &key : SettingKeys)
+        if (const auto found = entries.find(key.name); found != entries.end() && !has(key.name))
+            after.settings.push_back({key.name, found->second});
     return after;
 }
 

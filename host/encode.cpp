@@ -154,8 +154,7 @@ int RunEncode(const CommandLine &line)
         line.has("profile-index") ? std::optional(ParseProfileIndex(line.value("profile-index"))) : std::nullopt;
     std::optional<StoredProfile> profile;
     if (line.has("profile"))
-        profile = ProfilesFile::Load(line.has("profiles") ? line.value("profiles") : DefaultProfilesPath())
-                      .find(line.value("profile"));
+        profile = ProfilesFile::Load(ProfilesPath(line)).find(line.value("profile"));
 
     AudioInput input = AudioInput::Open(inputPath, line.has("raw"));
     CheckOutput(inputPath, outputPath);
@@ -163,8 +162,9 @@ int RunEncode(const CommandLine &line)
     const EncoderFunctions &plugIn = plugin.functions();
 
     int64_t encoded = 0;  // stereo frames
+    // Committed only once the plug-in is cleared and the machine's books balance.
+    AtomicFile output(outputPath);
     WithEncoder(plugin, MachineOptionsOf(line), [&](sim::Machine &machine) {
-        AtomicFile output(outputPath);
         std::optional<Dictionary> dictionary;
         TagWords tags;
         if (profile) {
@@ -211,8 +211,8 @@ int RunEncode(const CommandLine &line)
         track.end();
         if (std::ferror(output.stream()))
             throw HostError(WriteFailure(outputPath, errno));
-        output.commit();
     });
+    output.commit();
 
     struct stat written;
     const long long size = ::stat(outputPath.c_str(), &written) == 0 ? static_cast<long long>(written.st_size) : 0;

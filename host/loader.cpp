@@ -139,8 +139,10 @@ Plugin Plugin::Load(const std::string &givenPath)
     Plugin plugin(handle, path);
 
     link_map *map = nullptr;
-    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr)
-        throw HostError("cannot find where " + path + " was loaded: " + ::dlerror());
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+        const char *why = ::dlerror();
+        throw HostError("cannot find where " + path + " was loaded: " + (why ? why : "no link map"));
+    }
     const auto words = ReadDataWords(path);
     const auto magic = ReadWord(words, MagicSymbol, map->l_addr, path);
     const auto version = ReadWord(words, VersionSymbol, map->l_addr, path);

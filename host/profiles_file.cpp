@@ -19,17 +19,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Kind = sim::PrefsValue::Kind;
 
-struct SettingKey {
-    const char *name;
-    Kind kind;
-};
-
-// The keys as the plug-in reads them, letter case included.
-constexpr SettingKey SettingKeys[] = {
-    {"Target", Kind::Long}, {"Quality", Kind::Long}, {"BitRate", Kind::Long},  {"Engine", Kind::Long},
-    {"Mono", Kind::Bool},   {"CBR", Kind::Bool},     {"FastVBR", Kind::Bool},  {"WriteMetadata", Kind::Bool},
-};
-
 const SettingKey *FindKey(const std::string &name)
 {
     for (const SettingKey &key : SettingKeys)
@@ -65,10 +54,12 @@ StoredProfile ReadProfile(const Json &object, std::size_t position, const std::s
         if (key == "name")
             continue;
         const SettingKey *setting = FindKey(key);
-        if (setting == nullptr)
-            throw HostError(prefix + "unknown key \"" + key +
-                            "\" (the keys are name, Target, Quality, BitRate, Engine, Mono, CBR, FastVBR, "
-                            "WriteMetadata)");
+        if (setting == nullptr) {
+            std::string keys = "name";
+            for (const SettingKey &known : SettingKeys)
+                keys += std::string(", ") + known.name;
+            throw HostError(prefix + "unknown key \"" + key + "\" (the keys are " + keys + ")");
+        }
         sim::PrefsValue stored{setting->kind, 0, {}};
         if (setting->kind == Kind::Bool && value.is_boolean()) {
             stored.number = value.get<bool>() ? TRUE : FALSE;

@@ -9,6 +9,19 @@
 
 #include "machine.h"
 
+// The eight setting keys as the plug-in reads them, letter case included, in the order the
+// editor writes them.
+struct SettingKey {
+    const char *name;
+    sim::PrefsValue::Kind kind;
+};
+inline constexpr SettingKey SettingKeys[] = {
+    {"Target", sim::PrefsValue::Kind::Long},  {"Quality", sim::PrefsValue::Kind::Long},
+    {"BitRate", sim::PrefsValue::Kind::Long}, {"Engine", sim::PrefsValue::Kind::Long},
+    {"Mono", sim::PrefsValue::Kind::Bool},    {"CBR", sim::PrefsValue::Kind::Bool},
+    {"FastVBR", sim::PrefsValue::Kind::Bool}, {"WriteMetadata", sim::PrefsValue::Kind::Bool},
+};
+
 struct ProfileSetting {
     std::string key;
     sim::PrefsValue value;  // Long or Bool

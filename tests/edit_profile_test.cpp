@@ -1,6 +1,7 @@
 // korvane edit-profile and show-window, run as a subprocess on the built plug-in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -98,6 +99,20 @@ TEST(edit_profile_test, new_profile_is_added_and_a_missing_file_made)
   }
 ]
 )");
+}
+
+TEST(edit_profile_test, saving_keeps_the_file_s_permissions_and_a_link_to_it)
+{
+    TempDir dir;
+    const std::filesystem::path real = dir.file("dotfiles-profiles.json");
+    WriteText(real, Stored);
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(real, dir.file("profiles.json"));
+    ASSERT_EQ(Edit(dir, "Car", "click \"OK\"\n").exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("profiles.json")));
+    EXPECT_NE(ReadText(real).find("\"BitRate\": 192"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(edit_profile_test, cancel_and_close_leave_the_file_untouched)

@@ -4,8 +4,6 @@
 #include "lame_trace.h"
 #include "track_encoder.h"
 
-TrackEncoder *StartEncodingTagList(FILE *, const TagItem *);
-
 namespace {
 
 using Calls = std::vector<std::string>;

@@ -206,7 +206,8 @@ public:
         case WM_CLOSE:
             object->open = false;
             object->events.clear();
-            s_.signals &= ~(1u << object->signalBit);
+            if (object->signalBit != 0)
+                s_.signals &= ~(1u << object->signalBit);
             s_.record("IDoMethod(" + object->label + ", WM_CLOSE) -> 0");
             return 0;
         case WM_HANDLEINPUT: {

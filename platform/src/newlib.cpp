@@ -12,7 +12,7 @@ public:
     explicit Newlib(Machine::State &state) : s_(state) {}
     ~Newlib() = default;
 
-    // A failing write comes up one byte short, as a full disk would leave it.
+    // A failing write comes up one item short, as a full disk would leave it.
     size_t fwrite(const void *data, size_t size, size_t count, FILE *stream) override
     {
         const std::lock_guard guard(s_.trackCalls);
