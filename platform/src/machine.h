@@ -54,7 +54,8 @@ struct MachineConfig {
 // Which fallible calls fail; only calls that would otherwise succeed are counted. Kinds are the call
 // names: "OpenLibrary", "GetInterface", "OpenClass", "OpenCatalogA", "AllocVecTags",
 // "AllocSysObjectTags", "NewObject", "WM_OPEN", "PrefsNumber", "DictSetObjectForKey", "fwrite". A
-// failing fwrite writes one byte fewer than asked; an fwrite of nothing cannot fail.
+// failing fwrite writes one item fewer than asked (the plug-in writes 1-byte items); an fwrite of
+// nothing cannot fail.
 class FaultPlan {
 public:
     // Fail the ordinal-th call (1-based) of this kind.
