@@ -64,10 +64,10 @@ std::string Desktop::click(std::string_view name)
     for (const VisibleGadget &g : visibleGadgets()) {
         Object *o = g.object;
         if (o->kind == ObjectKind::RadioButton) {
-            const auto *labels = reinterpret_cast<const char *const *>(o->get(GA_Text));
-            for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i)
-                if (Shown(labels[i]) == name)
-                    matches.push_back({g, i});
+            const std::vector<const char *> choices = o->labels(GA_Text);
+            for (size_t i = 0; i < choices.size(); ++i)
+                if (Shown(choices[i]) == name)
+                    matches.push_back({g, static_cast<LONG>(i)});
         } else if ((o->kind == ObjectKind::CheckBox || o->kind == ObjectKind::Button) &&
                    Shown(reinterpret_cast<const char *>(o->get(GA_Text))) == name) {
             matches.push_back({g, 0});
@@ -87,12 +87,10 @@ std::string Desktop::click(const VisibleGadget &g, LONG choice)
     Object *gadget = g.object;
     std::string name;
     if (gadget->kind == ObjectKind::RadioButton) {
-        const auto *labels = reinterpret_cast<const char *const *>(gadget->get(GA_Text));
-        for (LONG i = 0; labels != nullptr && labels[i] != nullptr && name.empty(); ++i)
-            if (i == choice)
-                name = Shown(labels[i]);
-        if (name.empty())
+        const std::vector<const char *> choices = gadget->labels(GA_Text);
+        if (choice < 0 || static_cast<size_t>(choice) >= choices.size())
             return gadget->label + " has no radio button " + std::to_string(choice);
+        name = Shown(choices[static_cast<size_t>(choice)]);
     } else if (gadget->kind == ObjectKind::CheckBox || gadget->kind == ObjectKind::Button) {
         name = Shown(reinterpret_cast<const char *>(gadget->get(GA_Text)));
     } else {
@@ -154,10 +152,10 @@ std::string Desktop::choose(std::string_view label, std::string_view entry)
     for (const VisibleGadget &g : visibleGadgets()) {
         if (g.object->kind != ObjectKind::Chooser || g.label != label)
             continue;
-        const auto *labels = reinterpret_cast<const char *const *>(g.object->get(CHOOSER_LabelArray));
-        for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i)
-            if (labels[i] == entry)
-                return choose(g, i);
+        const std::vector<const char *> entries = g.object->labels(CHOOSER_LabelArray);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == entry)
+                return choose(g, static_cast<LONG>(i));
         return "chooser \"" + std::string(label) + "\" has no entry \"" + std::string(entry) + "\"";
     }
     return "no chooser labelled \"" + std::string(label) + "\" is shown";
@@ -169,16 +167,13 @@ std::string Desktop::choose(const VisibleGadget &g, LONG entry)
         return "no window is open";
     if (g.object->kind != ObjectKind::Chooser)
         return g.object->label + " is no chooser";
-    const auto *labels = reinterpret_cast<const char *const *>(g.object->get(CHOOSER_LabelArray));
-    for (LONG i = 0; labels != nullptr && labels[i] != nullptr; ++i) {
-        if (i == entry) {
-            s_.record("user: choose \"" + std::string(labels[i]) + "\" on " + g.object->label);
-            g.object->attributes[CHOOSER_Active] = static_cast<uintptr_t>(i);
-            released(g.object);
-            return "";
-        }
-    }
-    return g.object->label + " has no entry " + std::to_string(entry);
+    const std::vector<const char *> entries = g.object->labels(CHOOSER_LabelArray);
+    if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
+        return g.object->label + " has no entry " + std::to_string(entry);
+    s_.record("user: choose \"" + std::string(entries[static_cast<size_t>(entry)]) + "\" on " + g.object->label);
+    g.object->attributes[CHOOSER_Active] = static_cast<uintptr_t>(entry);
+    released(g.object);
+    return "";
 }
 
 std::string Desktop::close()
@@ -226,20 +221,10 @@ std::string Desktop::levelText(Object *slider, LONG level)
 
 namespace {
 
+// The tags that make the tree, shown as its shape rather than as attributes.
 bool IsStructural(ObjectKind kind, Tag tag)
 {
-    return (kind == ObjectKind::Layout && (tag == LAYOUT_AddChild || (tag & 0xFFFFFF00u) == 0x85007100u)) ||
-           (kind == ObjectKind::Page && tag == PAGE_Add) || (kind == ObjectKind::Window && tag == WINDOW_Layout);
-}
-
-const char *Entry(const Object *o, Tag array, Tag index)
-{
-    const auto *labels = reinterpret_cast<const char *const *>(o->get(array));
-    const uintptr_t chosen = o->get(index);
-    for (uintptr_t i = 0; labels != nullptr && labels[i] != nullptr; ++i)
-        if (i == chosen)
-            return labels[i];
-    return nullptr;
+    return IsChildTag(kind, tag) || (kind == ObjectKind::Layout && IsChildAttribute(tag));
 }
 
 }  // namespace
@@ -274,7 +259,7 @@ std::string Desktop::describe()
             break;
         case ObjectKind::RadioButton:
             text += " | selected " + std::to_string(static_cast<LONG>(o->get(RADIOBUTTON_Selected))) + " " +
-                    Quote(Entry(o, GA_Text, RADIOBUTTON_Selected));
+                    Quote(o->selected(GA_Text, RADIOBUTTON_Selected));
             break;
         case ObjectKind::Slider:
             text += " | level " + std::to_string(static_cast<LONG>(o->get(SLIDER_Level))) + " shown as " +
@@ -285,7 +270,7 @@ std::string Desktop::describe()
             break;
         case ObjectKind::Chooser:
             text += " | active " + std::to_string(static_cast<LONG>(o->get(CHOOSER_Active))) + " " +
-                    Quote(Entry(o, CHOOSER_LabelArray, CHOOSER_Active));
+                    Quote(o->selected(CHOOSER_LabelArray, CHOOSER_Active));
             break;
         default:
             break;

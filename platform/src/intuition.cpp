@@ -5,47 +5,38 @@ namespace sim {
 
 namespace {
 
-ObjectKind KindOf(const std::string &name)
+// The classes whose objects this machine makes, by name, and the short name of their objects.
+struct ClassKind {
+    const char *name;
+    ObjectKind kind;
+    const char *objects;
+};
+constexpr ClassKind ClassKinds[] = {
+    {"window.class", ObjectKind::Window, "window"},
+    {"gadgets/layout.gadget", ObjectKind::Layout, "layout"},
+    {"page.gadget", ObjectKind::Page, "page"},
+    {"images/label.image", ObjectKind::Label, "label"},
+    {"gadgets/slider.gadget", ObjectKind::Slider, "slider"},
+    {"gadgets/button.gadget", ObjectKind::Button, "button"},
+    {"gadgets/chooser.gadget", ObjectKind::Chooser, "chooser"},
+    {"gadgets/checkbox.gadget", ObjectKind::CheckBox, "checkbox"},
+    {"gadgets/radiobutton.gadget", ObjectKind::RadioButton, "radio"},
+};
+
+const ClassKind &KindOf(const std::string &name)
 {
-    if (name == "window.class")
-        return ObjectKind::Window;
-    if (name == "page.gadget")
-        return ObjectKind::Page;
-    if (name == "images/label.image")
-        return ObjectKind::Label;
-    if (name == "gadgets/slider.gadget")
-        return ObjectKind::Slider;
-    if (name == "gadgets/button.gadget")
-        return ObjectKind::Button;
-    if (name == "gadgets/chooser.gadget")
-        return ObjectKind::Chooser;
-    if (name == "gadgets/checkbox.gadget")
-        return ObjectKind::CheckBox;
-    if (name == "gadgets/radiobutton.gadget")
-        return ObjectKind::RadioButton;
-    return ObjectKind::Layout;
+    for (const ClassKind &entry : ClassKinds)
+        if (name == entry.name)
+            return entry;
+    return ClassKinds[1];  // any other class behaves as a layout
 }
 
 const char *ShortName(ObjectKind kind)
 {
-    switch (kind) {
-    case ObjectKind::Window: return "window";
-    case ObjectKind::Layout: return "layout";
-    case ObjectKind::Page: return "page";
-    case ObjectKind::Label: return "label";
-    case ObjectKind::Slider: return "slider";
-    case ObjectKind::Button: return "button";
-    case ObjectKind::Chooser: return "chooser";
-    case ObjectKind::CheckBox: return "checkbox";
-    case ObjectKind::RadioButton: return "radio";
-    }
+    for (const ClassKind &entry : ClassKinds)
+        if (kind == entry.kind)
+            return entry.objects;
     return "object";
-}
-
-bool IsChildTag(ObjectKind kind, Tag tag)
-{
-    return (kind == ObjectKind::Layout && tag == LAYOUT_AddChild) || (kind == ObjectKind::Page && tag == PAGE_Add) ||
-           (kind == ObjectKind::Window && tag == WINDOW_Layout);
 }
 
 class Intuition final : public IntuitionIFace {
@@ -98,7 +89,7 @@ public:
         }
 
         auto object = std::make_unique<Object>();
-        object->kind = KindOf(className);
+        object->kind = KindOf(className).kind;
         object->className = className;
         bool complete = known;
         for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
@@ -110,7 +101,7 @@ public:
             } else if (item->ti_Tag == CHILD_Label && !object->children.empty()) {
                 object->children.back().label = given;
                 complete = complete && given != nullptr;
-            } else if ((item->ti_Tag & 0xFFFFFF00u) == 0x85007100u && !object->children.empty()) {
+            } else if (IsChildAttribute(item->ti_Tag) && !object->children.empty()) {
                 object->children.back().childAttributes.push_back(*item);
             } else {
                 object->attributes[item->ti_Tag] = item->ti_Data;
@@ -280,14 +271,6 @@ private:
 
 namespace {
 
-size_t Count(const Object &object, Tag array)
-{
-    size_t count = 0;
-    for (const auto *labels = reinterpret_cast<const char *const *>(object.get(array)); labels && labels[count];)
-        ++count;
-    return count;
-}
-
 LONG Clamp(uintptr_t word, LONG low, LONG high)
 {
     const LONG value = static_cast<LONG>(word);
@@ -313,10 +296,10 @@ void KeepInRange(Object &o)
             o.attributes[GA_Selected] = o.get(GA_Selected) != 0;
         break;
     case ObjectKind::RadioButton:
-        keep(RADIOBUTTON_Selected, 0, static_cast<LONG>(Count(o, GA_Text)) - 1);
+        keep(RADIOBUTTON_Selected, 0, static_cast<LONG>(o.labels(GA_Text).size()) - 1);
         break;
     case ObjectKind::Chooser:
-        keep(CHOOSER_Active, 0, static_cast<LONG>(Count(o, CHOOSER_LabelArray)) - 1);
+        keep(CHOOSER_Active, 0, static_cast<LONG>(o.labels(CHOOSER_LabelArray).size()) - 1);
         break;
     case ObjectKind::Page:
         keep(PAGE_Current, 0, static_cast<LONG>(o.children.size()) - 1);

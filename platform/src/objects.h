@@ -48,4 +48,38 @@ struct Object {
         return found == attributes.end() ? otherwise : found->second;
     }
     bool has(Tag tag) const { return attributes.count(tag) != 0; }
+
+    // The texts of a NULL-ended label array attribute (radio buttons' GA_Text, CHOOSER_LabelArray).
+    std::vector<const char *> labels(Tag array) const
+    {
+        std::vector<const char *> texts;
+        for (const auto *entry = reinterpret_cast<const char *const *>(get(array)); entry && *entry; ++entry)
+            texts.push_back(*entry);
+        return texts;
+    }
+    // The entry that the index attribute selects, or NULL.
+    const char *selected(Tag array, Tag index) const
+    {
+        const std::vector<const char *> texts = labels(array);
+        const uintptr_t chosen = get(index);
+        return chosen < texts.size() ? texts[chosen] : nullptr;
+    }
 };
+
+namespace sim {
+
+// The tag by which a container is given a child: a layout's children, a page gadget's pages, the
+// window's layout.
+inline bool IsChildTag(ObjectKind kind, Tag tag)
+{
+    return (kind == ObjectKind::Layout && tag == LAYOUT_AddChild) || (kind == ObjectKind::Page && tag == PAGE_Add) ||
+           (kind == ObjectKind::Window && tag == WINDOW_Layout);
+}
+
+// The CHILD_ attributes, which qualify the child a layout was given last.
+inline bool IsChildAttribute(Tag tag)
+{
+    return (tag & 0xFFFFFF00u) == (CHILD_WeightedHeight & 0xFFFFFF00u);
+}
+
+}  // namespace sim

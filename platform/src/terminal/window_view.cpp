@@ -589,8 +589,8 @@ LONG Number(const Object *o, Tag tag)
 std::vector<std::u32string> Entries(const Object *o, Tag array)
 {
     std::vector<std::u32string> entries;
-    for (const auto *labels = reinterpret_cast<const char *const *>(o->get(array)); labels && labels[entries.size()];)
-        entries.push_back(Decode(labels[entries.size()]));
+    for (const char *label : o->labels(array))
+        entries.push_back(Decode(label));
     return entries;
 }
 
