@@ -387,6 +387,14 @@ public:
         return eventually([&] { return screen().find(text) != std::string::npos; });
     }
 
+    // Waits until the screen is the picture, for ten seconds at most: the screen then. Output that
+    // the terminal has taken only in part is not yet the picture.
+    std::string screenOnceItIs(const std::string &picture) const
+    {
+        eventually([&] { return screen() == picture; });
+        return screen();
+    }
+
     // Waits until korvane has ended; its exit status, or -1 when it has not ended in ten seconds.
     int status() const
     {
@@ -402,25 +410,22 @@ public:
         EXPECT_EQ(tmux(arguments).exitCode, 0);
     }
 
-    // The mouse as an xterm reports it: button 0 pressed, moved with it held, or released.
-    void mouse(Mouse::Kind kind, int x, int y) const
+    // The mouse as a terminal reports it in the mode the display asks for: button 0 pressed, moved
+    // with it held, or released.
+    static std::string report(Mouse::Kind kind, int x, int y)
     {
-        const int button = kind == Mouse::Kind::Press ? 0 : kind == Mouse::Kind::Drag ? 32 : 3;
-        std::vector<std::string> arguments{"send-keys", "-H", "1b", "5b", "4d"};
-        for (const int byte : {32 + button, 33 + x, 33 + y}) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02x", byte);
-            arguments.emplace_back(hex);
-        }
-        EXPECT_EQ(tmux(arguments).exitCode, 0);
+        return "\033[<" + std::string(kind == Mouse::Kind::Drag ? "32" : "0") + ";" + std::to_string(x + 1) + ";" +
+               std::to_string(y + 1) + (kind == Mouse::Kind::Release ? "m" : "M");
     }
 
+    void mouse(Mouse::Kind kind, int x, int y) const { write(report(kind, x, y)); }
+
+    // Pressed and released in one write, as a quick click reaches a busy program.
     void click(const std::string &text, int right = 0) const
     {
         const Where at = find(text);
         ASSERT_GE(at.x, 0) << "\"" << text << "\" is not on the screen:\n" << screen();
-        mouse(Mouse::Kind::Press, at.x + right, at.y);
-        mouse(Mouse::Kind::Release, at.x + right, at.y);
+        write(report(Mouse::Kind::Press, at.x + right, at.y) + report(Mouse::Kind::Release, at.x + right, at.y));
     }
 
     Where find(const std::string &text) const
@@ -443,6 +448,18 @@ public:
     int pid() const { return std::stoi(ReadText(dir_.file("pid"))); }
 
 private:
+    // Bytes as the terminal sends them to the program, in one write.
+    void write(const std::string &bytes) const
+    {
+        std::vector<std::string> arguments{"send-keys", "-H"};
+        for (const char byte : bytes) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+            arguments.emplace_back(hex);
+        }
+        EXPECT_EQ(tmux(arguments).exitCode, 0);
+    }
+
     RunResult tmux(const std::vector<std::string> &arguments) const
     {
         std::vector<std::string> argv{TMUX_PROGRAM, "-u", "-S", socket_};
@@ -471,8 +488,8 @@ void ExpectGivenBack(const TempDir &dir, const Terminal &terminal)
 {
     EXPECT_EQ(ReadText(dir.file("stty.after")), ReadText(dir.file("stty.before")));
     EXPECT_EQ(terminal.format("#{alternate_on} #{mouse_standard_flag} #{mouse_button_flag} #{mouse_any_flag} "
-                              "#{keypad_flag} #{cursor_flag}"),
-              "0 0 0 0 0 1\n");
+                              "#{mouse_sgr_flag} #{keypad_flag} #{cursor_flag}"),
+              "0 0 0 0 0 0 1\n");
 }
 
 const std::string BuiltInWindow = R"( MP3 Encoder Profile Editor
@@ -554,7 +571,7 @@ TEST(terminal_session_test, shows_the_window_of_a_new_profile_with_built_in_and_
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const Terminal terminal(dir, arguments);
         ASSERT_TRUE(terminal.shows("Mine ─")) << terminal.screen() << ReadText(dir.file("err"));
-        EXPECT_EQ(terminal.screen(), c.picture);
+        EXPECT_EQ(terminal.screenOnceItIs(c.picture), c.picture);
         terminal.keys({"Escape"});
         EXPECT_EQ(terminal.status(), 0) << ReadText(dir.file("err"));
         EXPECT_EQ(dir.entries(), (Lines{"err", "pid", "run.sh", "status", "stty.after", "stty.before", "tmux.conf",

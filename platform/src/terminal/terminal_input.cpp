@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "terminal/window_control.h"
 
@@ -28,9 +29,13 @@ struct sigaction Before[std::size(Deadly)];
 volatile sig_atomic_t Taken = 0;
 SCREEN *Screen = nullptr;
 
-// Mouse motion while a button is down, for dragging a knob; curses asks only for presses.
-constexpr char DragReportsOn[] = "\033[?1002h";
-constexpr char DragReportsOff[] = "\033[?1002l";
+// Presses, releases and motion while a button is down, reported as ESC [ < button ; x ; y M (m for
+// a release). The reports are read here rather than by curses, which hands out reports that arrive
+// together out of their order and so loses a quick click.
+constexpr char MouseReportsOn[] = "\033[?1002h\033[?1006h";
+constexpr char MouseReportsOff[] = "\033[?1006l\033[?1002l";
+constexpr char MouseReportStart[] = "\033[<";
+constexpr int KeyMouseReport = KEY_MAX + 1;
 
 void RestoreHandlers()
 {
@@ -43,8 +48,7 @@ void GiveBack()
     if (!Taken)
         return;
     Taken = 0;
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, DragReportsOff, sizeof DragReportsOff - 1);
-    mousemask(0, nullptr);
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, MouseReportsOff, sizeof MouseReportsOff - 1);
     endwin();
 }
 
@@ -153,9 +157,8 @@ private:
         keypad(stdscr, TRUE);
         curs_set(0);
         set_escdelay(25);
-        mouseinterval(0);
-        mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION, nullptr);
-        std::fputs(DragReportsOn, stdout);
+        define_key(MouseReportStart, KeyMouseReport);
+        std::fputs(MouseReportsOn, stdout);
         std::fflush(stdout);
         return true;
     }
@@ -187,23 +190,42 @@ private:
         case KEY_RIGHT: return control_.key(desktop, view, Key::Right);
         case KEY_BTAB: return control_.key(desktop, view, Key::BackTab);
         case KEY_ENTER: return control_.key(desktop, view, Key::Act);
-        case KEY_MOUSE: {
-            MEVENT event;
-            if (getmouse(&event) != OK)
-                return false;
-            const auto at = [&](Mouse::Kind kind) {
-                return control_.mouse(desktop, view, {kind, event.x, event.y});
-            };
-            if (event.bstate & BUTTON1_PRESSED)
-                return at(Mouse::Kind::Press);
-            if (event.bstate & BUTTON1_RELEASED)
-                return at(Mouse::Kind::Release);
-            if (event.bstate & REPORT_MOUSE_POSITION)
-                return at(Mouse::Kind::Drag);
-            return false;
+        case KeyMouseReport: {
+            const std::optional<Mouse> mouse = ReadMouseReport();
+            return mouse && control_.mouse(desktop, view, *mouse);
         }
         default: return false;  // KEY_RESIZE among them: the next round draws anew
         }
+    }
+
+    // The rest of a mouse report after its start; the left button's only. The terminal writes a
+    // report at once, so a report cut short is not waited for long.
+    static std::optional<Mouse> ReadMouseReport()
+    {
+        int numbers[3] = {};
+        int count = 0;
+        wint_t c = 0;
+        timeout(100);
+        for (;;) {
+            if (get_wch(&c) != OK)
+                break;
+            if (c >= L'0' && c <= L'9' && numbers[count] < 100000)
+                numbers[count] = numbers[count] * 10 + static_cast<int>(c - L'0');
+            else if (c == L';' && count < 2)
+                ++count;
+            else
+                break;
+        }
+        timeout(-1);
+        if (count != 2 || (c != L'M' && c != L'm') || numbers[1] < 1 || numbers[2] < 1)
+            return std::nullopt;
+        const int button = numbers[0] & ~(4 | 8 | 16);  // without Shift, Meta and Control
+        const int x = numbers[1] - 1, y = numbers[2] - 1;
+        if (button == 0)
+            return Mouse{c == L'M' ? Mouse::Kind::Press : Mouse::Kind::Release, x, y};
+        if (button == 32 && c == L'M')
+            return Mouse{Mouse::Kind::Drag, x, y};
+        return std::nullopt;
     }
 
     bool typed(Desktop &desktop, const terminal::WindowView &view, wint_t c)
