@@ -35,7 +35,6 @@ SCREEN *Screen = nullptr;
 constexpr char MouseReportsOn[] = "\033[?1002h\033[?1006h";
 constexpr char MouseReportsOff[] = "\033[?1006l\033[?1002l";
 constexpr char MouseReportStart[] = "\033[<";
-constexpr int KeyMouseReport = KEY_MAX + 1;
 
 void RestoreHandlers()
 {
@@ -90,6 +89,17 @@ chtype Narrow(char32_t c)
     case U'┘': return ACS_LRCORNER;
     case U'█': return ACS_BLOCK;
     default: return c < 0x80 ? static_cast<chtype>(c) : '?';
+    }
+}
+
+// Curses numbers the terminal's extended keys from KEY_MAX on.
+int UnusedKeyCode()
+{
+    for (int code = KEY_MAX + 1;; ++code) {
+        char *bound = keybound(code, 0);
+        if (bound == nullptr)
+            return code;
+        std::free(bound);
     }
 }
 
@@ -157,7 +167,8 @@ private:
         keypad(stdscr, TRUE);
         curs_set(0);
         set_escdelay(25);
-        define_key(MouseReportStart, KeyMouseReport);
+        mouseReport_ = UnusedKeyCode();
+        define_key(MouseReportStart, mouseReport_);
         std::fputs(MouseReportsOn, stdout);
         std::fflush(stdout);
         return true;
@@ -190,11 +201,12 @@ private:
         case KEY_RIGHT: return control_.key(desktop, view, Key::Right);
         case KEY_BTAB: return control_.key(desktop, view, Key::BackTab);
         case KEY_ENTER: return control_.key(desktop, view, Key::Act);
-        case KeyMouseReport: {
-            const std::optional<Mouse> mouse = ReadMouseReport();
-            return mouse && control_.mouse(desktop, view, *mouse);
-        }
-        default: return false;  // KEY_RESIZE among them: the next round draws anew
+        default:
+            if (static_cast<int>(code) == mouseReport_) {
+                const std::optional<Mouse> mouse = ReadMouseReport();
+                return mouse && control_.mouse(desktop, view, *mouse);
+            }
+            return false;  // KEY_RESIZE among them: the next round draws anew
         }
     }
 
@@ -241,6 +253,7 @@ private:
     }
 
     terminal::WindowControl control_;
+    int mouseReport_ = 0;  // the key code curses gives for a report's start
     bool started_ = false;
     bool utf8_ = false;
     std::string locale_;
