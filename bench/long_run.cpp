@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "encoder_session.h"
 #include "failure.h"
 #include "loader.h"
 #include "machine.h"
@@ -33,7 +34,7 @@ long ResidentKiB()
 
 bool Checkpoint(long count)
 {
-    return count == 10 || count == 100 || count == 1000 || (count % 1000 == 0);
+    return count == 10 || count == 100 || count % 1000 == 0;
 }
 
 // The scripts that the sessions take turns with: OK after changes, Cancel, the close gadget.
@@ -69,11 +70,24 @@ int main(int argc, char **argv)
             throw HostError("InitEncoder refused");
         // What the plug-in holds between tracks; every checkpoint must find exactly this again.
         const std::vector<std::string> held = machine.problems();
+        long base = 0;  // the resident memory at the tenth track or session
+        const auto checkpoint = [&](const char *label, const std::string &noun, long count) {
+            if (!Checkpoint(count))
+                return;
+            const long resident = ResidentKiB();
+            if (count == 10)
+                base = resident;
+            std::printf("%-16s %8ld %12ld\n", label, count, resident);
+            if (machine.problems() != held)
+                fail("the machine's books changed by " + noun + " " + std::to_string(count));
+            if (resident - base > GrowthAllowedKiB)
+                fail("memory grew by " + std::to_string(resident - base) + " KiB by " + noun + " " +
+                     std::to_string(count));
+        };
 
         const std::vector<int16_t> samples = StereoSines(3.0, 440, 660);
         FILE *file = std::tmpfile();
         std::vector<std::vector<uint8_t>> firstOfProfile(4);
-        long base = 0;
         std::printf("%-16s %8s %12s\n", "", "count", "resident KiB");
         for (long track = 1; track <= tracks; ++track) {
             std::rewind(file);
@@ -105,43 +119,25 @@ int main(int argc, char **argv)
                 expected = std::move(bytes);
             else if (bytes != expected)
                 fail("track " + std::to_string(track) + " differs from the first track of its profile");
-            if (Checkpoint(track)) {
-                const long resident = ResidentKiB();
-                if (track == 10)
-                    base = resident;
-                std::printf("%-16s %8ld %12ld\n", "tracks", track, resident);
-                if (machine.problems() != held)
-                    fail("the machine's books changed by track " + std::to_string(track));
-                if (resident - base > GrowthAllowedKiB)
-                    fail("memory grew by " + std::to_string(resident - base) + " KiB by track " + std::to_string(track));
-            }
+            checkpoint("tracks", "track", track);
         }
         std::fclose(file);
 
         base = 0;
         for (long session = 1; session <= sessions; ++session) {
-            PrefsObject *profile = machine.newDictionary();
-            machine.setValue(profile, "name", {sim::PrefsValue::Kind::String, 0, "Long Run"});
-            const char *script = Scripts[session % 3];
-            machine.setUserInput(std::make_unique<sim::ScriptInput>(sim::ParseScript(script), "long run"));
-            if (f.EditEncoderProfile(profile) != TRUE || !machine.inputError().empty())
-                throw HostError("editor session " + std::to_string(session) + " failed: " + machine.inputError());
-            const std::size_t keys = machine.entries(profile).size();
-            if (keys != (session % 3 == 0 ? 9u : 1u))  // only OK stores the eight keys
-                fail("session " + std::to_string(session) + " left " + std::to_string(keys) + " keys");
-            machine.freeDictionary(profile);
-            machine.clearTrace();
-            if (Checkpoint(session)) {
-                const long resident = ResidentKiB();
-                if (session == 10)
-                    base = resident;
-                std::printf("%-16s %8ld %12ld\n", "editor sessions", session, resident);
-                if (machine.problems() != held)
-                    fail("the machine's books changed by session " + std::to_string(session));
-                if (resident - base > GrowthAllowedKiB)
-                    fail("memory grew by " + std::to_string(resident - base) + " KiB by session " +
-                         std::to_string(session));
+            {
+                const Dictionary profile(machine, StoredProfile{"Long Run", {}});
+                const char *script = Scripts[session % 3];
+                machine.setUserInput(std::make_unique<sim::ScriptInput>(sim::ParseScript(script), "long run"));
+                if (f.EditEncoderProfile(profile.get()) != TRUE || !machine.inputError().empty())
+                    throw HostError("editor session " + std::to_string(session) + " failed: " +
+                                    machine.inputError());
+                const std::size_t keys = machine.entries(profile.get()).size();
+                if (keys != (session % 3 == 0 ? 9u : 1u))  // only OK stores the eight keys
+                    fail("session " + std::to_string(session) + " left " + std::to_string(keys) + " keys");
             }
+            machine.clearTrace();
+            checkpoint("editor sessions", "session", session);
         }
 
         f.ClearEncoder();

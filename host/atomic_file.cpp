@@ -130,13 +130,6 @@ AtomicFile::AtomicFile(std::string path) : path_(WrittenPath(std::move(path)))
     }
 }
 
-AtomicFile::AtomicFile(AtomicFile &&other) noexcept
-    : path_(std::move(other.path_)),
-      temporaryPath_(std::exchange(other.temporaryPath_, {})),
-      stream_(std::exchange(other.stream_, nullptr))
-{
-}
-
 AtomicFile::~AtomicFile()
 {
     discard();

@@ -13,7 +13,7 @@ public:
     explicit AtomicFile(std::string path);
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
-    AtomicFile(AtomicFile &&other) noexcept;
+    AtomicFile(AtomicFile &&) = delete;
     AtomicFile &operator=(AtomicFile &&) = delete;
     ~AtomicFile();
 

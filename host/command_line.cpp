@@ -33,6 +33,10 @@ const std::vector<OptionSpec> &MachineOptionSpecs()
     return specs;
 }
 
+const OptionSpec ProfilesOption = {"profiles", 0, "FILE",
+                                   "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or "
+                                   "~/.config/...)"};
+
 const std::vector<CommandSpec> &Commands()
 {
     static const std::vector<CommandSpec> commands = [] {
@@ -47,8 +51,7 @@ const std::vector<CommandSpec> &Commands()
                  {"output", 'o', "OUT", "the MP3 file to write"},
                  {"raw", 0, nullptr, "IN is headerless little-endian 16-bit stereo at 44100 Hz"},
                  {"profile", 0, "NAME", "encode with the stored profile NAME"},
-                 {"profiles", 0, "FILE",
-                  "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or ~/.config/...)"},
+                 ProfilesOption,
                  {"profile-index", 0, "N", "encode with built-in profile N (0 to 3; other values are passed on)"},
                  {"album", 0, "TEXT", "the album's title"},
                  {"artist", 0, "TEXT", "the artist"},
@@ -67,16 +70,14 @@ const std::vector<CommandSpec> &Commands()
              "one action a line (click \"TEXT\", slide \"LABEL\" LEVEL, choose \"LABEL\" \"ENTRY\", close),\n"
              "a blank line between the batches that reach the window at one wake-up.",
              {
-                 {"profiles", 0, "FILE",
-                  "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or ~/.config/...)"},
+                 ProfilesOption,
                  {"script", 0, "FILE", "the user's actions, instead of a person at the terminal"},
              }},
             {"show-window", "korvane show-window NAME [options]", "profile name", "print the editor window's object tree",
              "Opens the plug-in's editor on the profile NAME, prints the window's objects with their classes,\n"
              "attributes and texts, and closes it again without changing the profile.",
              {
-                 {"profiles", 0, "FILE",
-                  "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or ~/.config/...)"},
+                 ProfilesOption,
              }},
         };
         for (CommandSpec &command : list)

@@ -13,10 +13,12 @@ std::string ProfilesPath(const CommandLine &line)
     return line.has("profiles") ? line.value("profiles") : DefaultProfilesPath();
 }
 
-MachineOptions MachineOptionsOf(const CommandLine &line)
+sim::MachineConfig MachineConfigOf(const CommandLine &line)
 {
-    return {line.has("catalog-dir") ? line.value("catalog-dir") : ExecutableDirectory() + "/catalogs",
-            line.value("language")};
+    sim::MachineConfig config = sim::MachineConfig::Default();
+    config.catalogDir = line.has("catalog-dir") ? line.value("catalog-dir") : ExecutableDirectory() + "/catalogs";
+    config.language = line.value("language");
+    return config;
 }
 
 int RunCommand(const CommandLine &line)

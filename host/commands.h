@@ -18,5 +18,5 @@ int RunShowWindow(const CommandLine &line);
 Plugin LoadPlugin(const CommandLine &line);
 // --profiles, or the profiles file in the user's configuration directory.
 std::string ProfilesPath(const CommandLine &line);
-// --catalog-dir (default: catalogs next to korvane) and --language.
-MachineOptions MachineOptionsOf(const CommandLine &line);
+// The machine of this processor with --catalog-dir (default: catalogs next to korvane) and --language.
+sim::MachineConfig MachineConfigOf(const CommandLine &line);

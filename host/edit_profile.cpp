@@ -17,10 +17,7 @@ namespace {
 
 StoredProfile ProfileOrNew(const ProfilesFile &file, const std::string &name)
 {
-    for (const std::string &known : file.names())
-        if (known == name)
-            return file.find(name);
-    return {name, {}};
+    return file.lookup(name).value_or(StoredProfile{name, {}});
 }
 
 // The dictionary's setting keys after the editor: in the order the file had them, new ones after
@@ -41,17 +38,6 @@ StoredProfile Edited(const StoredProfile &before, const std::map<std::string, si
     return after;
 }
 
-bool Same(const StoredProfile &a, const StoredProfile &b)
-{
-    if (a.settings.size() != b.settings.size())
-        return false;
-    for (size_t i = 0; i < a.settings.size(); ++i)
-        if (a.settings[i].key != b.settings[i].key || a.settings[i].value.kind != b.settings[i].value.kind ||
-            a.settings[i].value.number != b.settings[i].value.number)
-            return false;
-    return true;
-}
-
 sim::Script ReadScript(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -69,7 +55,7 @@ StoredProfile RunEditor(const CommandLine &line, const StoredProfile &profile, s
 {
     const Plugin plugin = LoadPlugin(line);
     StoredProfile edited;
-    WithEncoder(plugin, MachineOptionsOf(line), [&](sim::Machine &machine) {
+    WithEncoder(plugin, MachineConfigOf(line), [&](sim::Machine &machine) {
         Dictionary dictionary(machine, profile);
         machine.setUserInput(std::move(user));
         const BOOL result = plugin.functions().EditEncoderProfile(dictionary.get());
@@ -120,7 +106,7 @@ int RunEditProfile(const CommandLine &line)
     }
     const StoredProfile after = RunEditor(line, before, std::move(user));
     // Cancel and the close gadget change nothing, and then the file stays as it is.
-    if (Same(before, after)) {
+    if (after.settings == before.settings) {
         std::printf("profile \"%s\" unchanged\n", name.c_str());
         return 0;
     }

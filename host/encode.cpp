@@ -164,7 +164,7 @@ int RunEncode(const CommandLine &line)
     int64_t encoded = 0;  // stereo frames
     // Committed only once the plug-in is cleared and the machine's books balance.
     AtomicFile output(outputPath);
-    WithEncoder(plugin, MachineOptionsOf(line), [&](sim::Machine &machine) {
+    WithEncoder(plugin, MachineConfigOf(line), [&](sim::Machine &machine) {
         std::optional<Dictionary> dictionary;
         TagWords tags;
         if (profile) {

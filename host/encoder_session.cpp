@@ -11,11 +11,11 @@
 namespace {
 
 // The plug-in would take a malformed catalog silently for a missing one; korvane says so instead.
-void CheckCatalog(const MachineOptions &options)
+void CheckCatalog(const sim::MachineConfig &config)
 {
-    if (options.language.empty())
+    if (config.language.empty())
         return;
-    const std::string path = options.catalogDirectory + "/" + options.language + "/encoders.catalog";
+    const std::string path = config.catalogDir + "/" + config.language + "/encoders.catalog";
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return;
@@ -37,13 +37,9 @@ std::string MessageOf(const std::exception_ptr &failure)
 
 }  // namespace
 
-void WithEncoder(const Plugin &plugin, const MachineOptions &options,
-                 const std::function<void(sim::Machine &)> &work)
+void WithEncoder(const Plugin &plugin, sim::MachineConfig config, const std::function<void(sim::Machine &)> &work)
 {
-    CheckCatalog(options);
-    sim::MachineConfig config = sim::MachineConfig::Default();
-    config.catalogDir = options.catalogDirectory;
-    config.language = options.language;
+    CheckCatalog(config);
     sim::Machine machine(std::move(config));
 
     const EncoderFunctions &plugIn = plugin.functions();
@@ -78,11 +74,6 @@ Dictionary::Dictionary(sim::Machine &machine, const StoredProfile &profile)
     machine.setValue(dictionary_, "name", {sim::PrefsValue::Kind::String, 0, profile.name});
     for (const ProfileSetting &setting : profile.settings)
         machine.setValue(dictionary_, setting.key, setting.value);
-}
-
-Dictionary::Dictionary(Dictionary &&other) noexcept
-    : machine_(other.machine_), dictionary_(std::exchange(other.dictionary_, nullptr))
-{
 }
 
 Dictionary::~Dictionary()

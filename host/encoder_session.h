@@ -8,15 +8,10 @@
 #include "machine.h"
 #include "profiles_file.h"
 
-struct MachineOptions {
-    std::string catalogDirectory;  // catalogs live in catalogDirectory/language/encoders.catalog
-    std::string language;          // empty: the plug-in's built-in English texts
-};
-
-// Runs work on a fresh machine between InitEncoder and ClearEncoder. ClearEncoder follows on every
+// Runs work on a fresh machine of that configuration between InitEncoder and ClearEncoder. ClearEncoder follows on every
 // path, and then the machine's books must balance. Throws HostError when the plug-in refuses to
 // initialise, when work throws, or when the machine reports anything left open or misused.
-void WithEncoder(const Plugin &plugin, const MachineOptions &options,
+void WithEncoder(const Plugin &plugin, sim::MachineConfig config,
                  const std::function<void(sim::Machine &)> &work);
 
 // A profile dictionary of the machine, freed by its owner.
@@ -25,7 +20,7 @@ public:
     Dictionary(sim::Machine &machine, const StoredProfile &profile);
     Dictionary(const Dictionary &) = delete;
     Dictionary &operator=(const Dictionary &) = delete;
-    Dictionary(Dictionary &&other) noexcept;
+    Dictionary(Dictionary &&) = delete;
     Dictionary &operator=(Dictionary &&) = delete;
     ~Dictionary();
 

@@ -28,7 +28,7 @@ int RunInfo(const CommandLine &line)
                          Field("API version", std::to_string(plugin.apiVersion()).c_str()) + "\n";
 
     // Asked after InitEncoder, so that a catalog's texts show; copied before ClearEncoder closes it.
-    WithEncoder(plugin, MachineOptionsOf(line), [&](sim::Machine &) {
+    WithEncoder(plugin, MachineConfigOf(line), [&](sim::Machine &) {
         const EncoderFunctions &plugIn = plugin.functions();
         const EncoderInformation *info = plugIn.GetEncoderInformation();
         report += Field("displayName", info->displayName) + Field("fileExtension", info->fileExtension) +

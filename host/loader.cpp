@@ -187,20 +187,6 @@ Plugin::Plugin(Plugin &&other) noexcept
 {
 }
 
-Plugin &Plugin::operator=(Plugin &&other) noexcept
-{
-    if (this != &other) {
-        if (handle_ != nullptr)
-            ::dlclose(handle_);
-        handle_ = std::exchange(other.handle_, nullptr);
-        path_ = std::move(other.path_);
-        magic_ = other.magic_;
-        apiVersion_ = other.apiVersion_;
-        functions_ = std::exchange(other.functions_, {});
-    }
-    return *this;
-}
-
 Plugin::~Plugin()
 {
     if (handle_ != nullptr)

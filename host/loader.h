@@ -33,7 +33,7 @@ public:
     Plugin(const Plugin &) = delete;
     Plugin &operator=(const Plugin &) = delete;
     Plugin(Plugin &&other) noexcept;
-    Plugin &operator=(Plugin &&other) noexcept;
+    Plugin &operator=(Plugin &&) = delete;
     ~Plugin();
 
     const std::string &path() const { return path_; }

@@ -160,11 +160,18 @@ std::vector<std::string> ProfilesFile::names() const
     return names;
 }
 
-StoredProfile ProfilesFile::find(const std::string &name) const
+std::optional<StoredProfile> ProfilesFile::lookup(const std::string &name) const
 {
     for (std::size_t i = 0; i < document_.size(); ++i)
         if (document_[i].at("name") == name)
             return ReadProfile(document_[i], i, path_);
+    return std::nullopt;
+}
+
+StoredProfile ProfilesFile::find(const std::string &name) const
+{
+    if (std::optional<StoredProfile> profile = lookup(name))
+        return *std::move(profile);
     std::string known;
     for (const std::string &other : names())
         known += (known.empty() ? "" : ", ") + ("\"" + other + "\"");

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ inline constexpr SettingKey SettingKeys[] = {
 struct ProfileSetting {
     std::string key;
     sim::PrefsValue value;  // Long or Bool
+
+    bool operator==(const ProfileSetting &) const = default;
 };
 
 struct StoredProfile {
@@ -44,7 +47,9 @@ public:
 
     const std::string &path() const { return path_; }
     std::vector<std::string> names() const;
-    // The profile of that name; throws HostError naming the name, the file and the names it has.
+    // The profile of that name, if the file holds it.
+    std::optional<StoredProfile> lookup(const std::string &name) const;
+    // The same; throws HostError naming the name, the file and the names it has when it holds none.
     StoredProfile find(const std::string &name) const;
     // Stores the profile's settings in its object (a new one at the end for a new name) and writes
     // the file back atomically, making its directory if need be; the other profiles and keys stay

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "audio_input.h"
+
 ProgressLine::ProgressLine(int64_t totalFrames)
     : enabled_(::isatty(STDERR_FILENO) == 1), totalFrames_(totalFrames), start_(std::chrono::steady_clock::now())
 {
@@ -21,7 +23,7 @@ void ProgressLine::update(int64_t doneFrames)
         totalFrames_ > 0 ? std::clamp(static_cast<double>(doneFrames) / static_cast<double>(totalFrames_), 0.0, 1.0)
                          : 0.0;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double audioSeconds = static_cast<double>(doneFrames) / 44100.0;
+    const double audioSeconds = static_cast<double>(doneFrames) / AudioInput::SampleRate;
     const int filled = static_cast<int>(fraction * Width);
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(Width - filled), '.');

@@ -83,6 +83,8 @@ struct PrefsValue {
     enum class Kind { Long, Bool, String } kind;
     LONG number = 0;
     std::string text;
+
+    bool operator==(const PrefsValue &) const = default;
 };
 
 class Desktop;
