@@ -88,7 +88,7 @@ chtype Narrow(char32_t c)
     case U'└': return ACS_LLCORNER;
     case U'┘': return ACS_LRCORNER;
     case U'█': return ACS_BLOCK;
-    default: return c < 0x80 ? static_cast<chtype>(c) : '?';
+    default: return '?';
     }
 }
 

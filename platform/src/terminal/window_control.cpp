@@ -9,7 +9,15 @@ namespace {
 
 LONG Count(const Object *o, Tag array)
 {
-    return static_cast<LONG>(Entries(o, array).size());
+    return static_cast<LONG>(o->labels(array).size());
+}
+
+// The shown gadget of that object; nullptr when it is not shown.
+const VisibleGadget *Find(const std::vector<VisibleGadget> &gadgets, const Object *o)
+{
+    const auto found =
+        std::find_if(gadgets.begin(), gadgets.end(), [&](const VisibleGadget &g) { return g.object == o; });
+    return found == gadgets.end() ? nullptr : &*found;
 }
 
 bool SameLetter(char32_t a, char32_t b)
@@ -22,14 +30,11 @@ bool SameLetter(char32_t a, char32_t b)
 void WindowControl::keepShown(const Desktop &desktop)
 {
     const std::vector<VisibleGadget> gadgets = Focusable(desktop);
-    const auto shown = [&](const Object *o) {
-        return std::any_of(gadgets.begin(), gadgets.end(), [&](const VisibleGadget &g) { return g.object == o; });
-    };
-    if (!shown(now_.focus))
+    if (Find(gadgets, now_.focus) == nullptr)
         now_.focus = gadgets.empty() ? nullptr : gadgets.front().object;
-    if (!shown(now_.list))
+    if (Find(gadgets, now_.list) == nullptr)
         now_.list = nullptr;
-    if (!shown(now_.dragged))
+    if (Find(gadgets, now_.dragged) == nullptr)
         now_.dragged = nullptr;
 }
 
@@ -39,9 +44,8 @@ WindowView WindowControl::show(Desktop &desktop, int columns, int rows)
     return WindowView(desktop, now_, columns, rows);
 }
 
-bool WindowControl::moveFocus(const Desktop &desktop, int step, bool tabCycleOnly)
+bool WindowControl::moveFocus(const std::vector<VisibleGadget> &gadgets, int step, bool tabCycleOnly)
 {
-    const std::vector<VisibleGadget> gadgets = Focusable(desktop);
     const int count = static_cast<int>(gadgets.size());
     int at = 0;
     while (at < count && gadgets[static_cast<size_t>(at)].object != now_.focus)
@@ -84,8 +88,6 @@ bool WindowControl::key(Desktop &desktop, const WindowView &view, Key key)
         return key == Key::Escape && desktop.close().empty();
 
     const std::vector<VisibleGadget> gadgets = Focusable(desktop);
-    const auto found = std::find_if(gadgets.begin(), gadgets.end(),
-                                    [&](const VisibleGadget &g) { return g.object == now_.focus; });
     if (now_.list != nullptr) {
         const LONG last = Count(now_.list, CHOOSER_LabelArray) - 1;
         switch (key) {
@@ -93,25 +95,25 @@ bool WindowControl::key(Desktop &desktop, const WindowView &view, Key key)
         case Key::Left: now_.listEntry = std::max<LONG>(now_.listEntry - 1, 0); return false;
         case Key::Down:
         case Key::Right: now_.listEntry = std::min(now_.listEntry + 1, last); return false;
-        case Key::Act:
-            for (const VisibleGadget &g : gadgets)
-                if (g.object == now_.list)
-                    return act(desktop, {Spot::Kind::ListEntry, g, now_.listEntry});
-            return false;
+        case Key::Act: {
+            const VisibleGadget *list = Find(gadgets, now_.list);
+            return list != nullptr && act(desktop, {Spot::Kind::ListEntry, *list, now_.listEntry});
+        }
         default: now_.list = nullptr; return false;
         }
     }
     switch (key) {
     case Key::Escape: return desktop.close().empty();
-    case Key::Tab: return moveFocus(desktop, 1, true);
-    case Key::BackTab: return moveFocus(desktop, -1, true);
-    case Key::Down: return moveFocus(desktop, 1, false);
-    case Key::Up: return moveFocus(desktop, -1, false);
+    case Key::Tab: return moveFocus(gadgets, 1, true);
+    case Key::BackTab: return moveFocus(gadgets, -1, true);
+    case Key::Down: return moveFocus(gadgets, 1, false);
+    case Key::Up: return moveFocus(gadgets, -1, false);
     default: break;
     }
-    if (found == gadgets.end())
+    const VisibleGadget *focused = Find(gadgets, now_.focus);
+    if (focused == nullptr)
         return false;
-    const VisibleGadget &g = *found;
+    const VisibleGadget &g = *focused;
     Object *o = g.object;
     if (key == Key::Act) {
         const LONG next = o->kind == ObjectKind::RadioButton
@@ -120,20 +122,13 @@ bool WindowControl::key(Desktop &desktop, const WindowView &view, Key key)
         return act(desktop, {Spot::Kind::Gadget, g, next});
     }
     // Left and Right: toward the left or the right end of a slider, the previous or next entry.
+    // Past an end the desktop refuses, and nothing happens.
     const LONG step = key == Key::Right ? 1 : -1;
     switch (o->kind) {
-    case ObjectKind::Slider: {
-        const LONG level = Number(o, SLIDER_Level) + (o->get(SLIDER_Invert) ? -step : step);
-        return level >= Number(o, SLIDER_Min) && level <= Number(o, SLIDER_Max) && desktop.slide(g, level).empty();
-    }
-    case ObjectKind::RadioButton: {
-        const LONG choice = Number(o, RADIOBUTTON_Selected) + step;
-        return choice >= 0 && choice < Count(o, GA_Text) && desktop.click(g, choice).empty();
-    }
-    case ObjectKind::Chooser: {
-        const LONG entry = Number(o, CHOOSER_Active) + step;
-        return entry >= 0 && entry < Count(o, CHOOSER_LabelArray) && desktop.choose(g, entry).empty();
-    }
+    case ObjectKind::Slider:
+        return desktop.slide(g, Number(o, SLIDER_Level) + (o->get(SLIDER_Invert) ? -step : step)).empty();
+    case ObjectKind::RadioButton: return desktop.click(g, Number(o, RADIOBUTTON_Selected) + step).empty();
+    case ObjectKind::Chooser: return desktop.choose(g, Number(o, CHOOSER_Active) + step).empty();
     default: return false;
     }
 }
@@ -189,10 +184,9 @@ bool WindowControl::mouse(Desktop &desktop, const WindowView &view, const Mouse 
         if (now_.dragged != nullptr) {
             Object *slider = now_.dragged;
             now_.dragged = nullptr;
-            for (const VisibleGadget &g : Focusable(desktop))
-                if (g.object == slider)
-                    return desktop.slide(g, view.levelAt(slider, mouse.x)).empty();
-            return false;
+            const std::vector<VisibleGadget> gadgets = Focusable(desktop);
+            const VisibleGadget *g = Find(gadgets, slider);
+            return g != nullptr && desktop.slide(*g, view.levelAt(slider, mouse.x)).empty();
         }
         // A gadget acts when the button comes up where it went down.
         const Spot down = pressed_;

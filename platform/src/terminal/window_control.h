@@ -26,12 +26,10 @@ public:
     bool letter(Desktop &desktop, const WindowView &view, char32_t letter);  // a button's underscored letter
     bool mouse(Desktop &desktop, const WindowView &view, const Mouse &mouse);
 
-    const Interaction &interaction() const { return now_; }
-
 private:
     void keepShown(const Desktop &desktop);
     bool act(Desktop &desktop, const Spot &spot);
-    bool moveFocus(const Desktop &desktop, int step, bool tabCycleOnly);
+    bool moveFocus(const std::vector<VisibleGadget> &gadgets, int step, bool tabCycleOnly);
 
     Interaction now_;
     Spot pressed_;  // where the button went down
