@@ -31,14 +31,6 @@ const ClassKind &KindOf(const std::string &name)
     return ClassKinds[1];  // any other class behaves as a layout
 }
 
-const char *ShortName(ObjectKind kind)
-{
-    for (const ClassKind &entry : ClassKinds)
-        if (kind == entry.kind)
-            return entry.objects;
-    return "object";
-}
-
 class Intuition final : public IntuitionIFace {
 public:
     explicit Intuition(Machine::State &state) : s_(state) {}
@@ -89,7 +81,8 @@ public:
         }
 
         auto object = std::make_unique<Object>();
-        object->kind = KindOf(className).kind;
+        const ClassKind &classKind = KindOf(className);
+        object->kind = classKind.kind;
         object->className = className;
         bool complete = known;
         for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
@@ -121,7 +114,7 @@ public:
             s_.record(entry + " -> NULL");
             return nullptr;
         }
-        object->label = std::string(ShortName(object->kind)) + "#" + std::to_string(++s_.objectCounter);
+        object->label = std::string(classKind.objects) + "#" + std::to_string(++s_.objectCounter);
         for (Object::Child &child : object->children) {
             Adopt(object.get(), child.object);
             Adopt(object.get(), child.label);

@@ -38,18 +38,16 @@ public:
 
     CONST_STRPTR GetCatalogStr(const Catalog *catalog, LONG number, CONST_STRPTR defaultText) override
     {
+        // As with CloseCatalog, a catalog that is not open is not looked into.
         CONST_STRPTR text = defaultText;
         if (catalog != nullptr && s_.openCatalogs.count(const_cast<Catalog *>(catalog)) == 0) {
             s_.complain("GetCatalogStr on a catalog that is not open");
-            s_.record("GetCatalogStr(" + s_.labelOf(catalog) + ", " + std::to_string(number) + ") -> default");
-            return defaultText;
-        }
-        if (catalog != nullptr) {
+        } else if (catalog != nullptr) {
             if (const auto found = catalog->texts.find(number); found != catalog->texts.end())
                 text = found->second.c_str();
         }
-        s_.record("GetCatalogStr(" + (catalog ? catalog->name : std::string("NULL")) + ", " + std::to_string(number) +
-                  ") -> " + (text == defaultText ? "default" : Quote(text)));
+        s_.record("GetCatalogStr(" + s_.labelOf(catalog) + ", " + std::to_string(number) + ") -> " +
+                  (text == defaultText ? "default" : Quote(text)));
         return text;
     }
 

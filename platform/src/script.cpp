@@ -78,24 +78,19 @@ Script ParseScript(std::string_view text)
         ScriptAction action{};
         action.line = lineNumber;
         const std::string &verb = words[0];
-        const auto shape = [&](size_t count, const char *usage) {
-            if (words.size() == count)
-                return true;
-            script.error = where + "expected " + usage;
-            return false;
+        const auto expect = [&](bool right, const char *usage) {
+            if (!right)
+                script.error = where + "expected " + usage;
+            return right;
         };
         if (verb == "click") {
-            if (!shape(2, "click \"TEXT\"") || !quoted[1]) {
-                script.error = where + "expected click \"TEXT\"";
+            if (!expect(words.size() == 2 && quoted[1], "click \"TEXT\""))
                 return script;
-            }
             action.verb = ScriptAction::Verb::Click;
             action.name = words[1];
         } else if (verb == "slide") {
-            if (!shape(3, "slide \"LABEL\" LEVEL") || !quoted[1]) {
-                script.error = where + "expected slide \"LABEL\" LEVEL";
+            if (!expect(words.size() == 3 && quoted[1], "slide \"LABEL\" LEVEL"))
                 return script;
-            }
             char *rest = nullptr;
             errno = 0;
             const long level = std::strtol(words[2].c_str(), &rest, 10);
@@ -107,15 +102,13 @@ Script ParseScript(std::string_view text)
             action.name = words[1];
             action.level = static_cast<LONG>(level);
         } else if (verb == "choose") {
-            if (!shape(3, "choose \"LABEL\" \"ENTRY\"") || !quoted[1] || !quoted[2]) {
-                script.error = where + "expected choose \"LABEL\" \"ENTRY\"";
+            if (!expect(words.size() == 3 && quoted[1] && quoted[2], "choose \"LABEL\" \"ENTRY\""))
                 return script;
-            }
             action.verb = ScriptAction::Verb::Choose;
             action.name = words[1];
             action.entry = words[2];
         } else if (verb == "close") {
-            if (!shape(1, "close alone"))
+            if (!expect(words.size() == 1, "close alone"))
                 return script;
             action.verb = ScriptAction::Verb::Close;
         } else {
