@@ -45,18 +45,6 @@ std::vector<int16_t> Noise(size_t frames)
     return samples;
 }
 
-// Korvane's buffer: the samples in little-endian order.
-Bytes LittleEndian(const std::vector<int16_t> &samples)
-{
-    Bytes bytes(2 * samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const auto word = static_cast<uint16_t>(samples[i]);
-        bytes[2 * i] = static_cast<uint8_t>(word & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>(word >> 8);
-    }
-    return bytes;
-}
-
 // What EncodeData leaves in a buffer: its first frames in the processor's order, the rest as it was.
 Bytes AfterConversion(Bytes bytes, size_t frames)
 {

@@ -16,6 +16,7 @@
 #include "machine.h"
 #include "script.h"
 #include "support/audio.h"
+#include "support/profile.h"
 #include "support/run.h"
 
 namespace {
@@ -39,11 +40,7 @@ sim::MachineConfig SweepMachine()
 const std::vector<std::string> WriteOrder = {"Target", "Quality", "BitRate", "Engine",
                                              "Mono",   "CBR",     "FastVBR", "WriteMetadata"};
 
-const std::vector<std::pair<std::string, sim::PrefsValue>> EditedBefore = {
-    {"name", {sim::PrefsValue::Kind::String, 0, "Sweep"}},
-    {"BitRate", {sim::PrefsValue::Kind::Long, 128, {}}},
-    {"Mono", {sim::PrefsValue::Kind::Bool, 0, {}}},
-};
+const ProfileEntries EditedBefore = {{"name", String("Sweep")}, {"BitRate", Long(128)}, {"Mono", Bool(0)}};
 
 constexpr const char *EditScript = "slide \"Bitrate:\" 12\n"
                                    "click \"Encode In Mono\"\n"
@@ -158,9 +155,7 @@ private:
         TempDir dir;
         FILE *file = std::fopen(dir.file("track.mp3").c_str(), "w+b");
         ASSERT_NE(file, nullptr);
-        PrefsObject *profile = machine.newDictionary();
-        machine.setValue(profile, "BitRate", {sim::PrefsValue::Kind::Long, 128, {}});
-        machine.setValue(profile, "Engine", {sim::PrefsValue::Kind::Long, 2, {}});
+        PrefsObject *profile = NewProfile(machine, {{"BitRate", Long(128)}, {"Engine", Long(2)}});
         const auto word = [](const void *p) { return reinterpret_cast<uintptr_t>(p); };
         TrackEncoder *track = StartEncoding(file, uintptr_t{KENC_Profile}, word(profile), uintptr_t{KENC_Artist},
                                             word("Sweep Artist"), uintptr_t{KENC_Title}, word("Every Fault Once"),
@@ -173,11 +168,7 @@ private:
             for (std::size_t i = 0; i < buffers && i * BufferFrames * 2 < samples_.size(); ++i) {
                 const std::size_t first = i * BufferFrames * 2;
                 const std::size_t count = std::min(BufferFrames * 2, samples_.size() - first);
-                Bytes buffer(count * 2);
-                for (std::size_t s = 0; s < count; ++s) {
-                    buffer[2 * s] = static_cast<uint8_t>(samples_[first + s] & 0xFF);
-                    buffer[2 * s + 1] = static_cast<uint8_t>((samples_[first + s] >> 8) & 0xFF);
-                }
+                Bytes buffer = LittleEndian(std::span(samples_).subspan(first, count));
                 const BOOL result = EncodeData(track, 0, buffer.data(), static_cast<LONG>(buffer.size()));
                 o.encoded.push_back(result);
                 if (marks) {
@@ -198,9 +189,7 @@ private:
 
     static void edit(sim::Machine &machine, Outcome &o)
     {
-        PrefsObject *profile = machine.newDictionary();
-        for (const auto &[key, value] : EditedBefore)
-            machine.setValue(profile, key, value);
+        PrefsObject *profile = NewProfile(machine, EditedBefore);
         machine.setUserInput(std::make_unique<sim::ScriptInput>(sim::ParseScript(EditScript), "sweep"));
         o.edited = EditEncoderProfile(profile);
         o.profile = Render(machine.entries(profile));
@@ -254,15 +243,7 @@ TEST(fault_sweep_test, every_fallible_call_failing_gives_its_own_outcome_and_lea
     EXPECT_EQ(reference.inputError, "");
     EXPECT_EQ(reference.problems, std::vector<std::string>{});
 
-    Entries editedBefore;
-    {
-        sim::Machine scratch;
-        PrefsObject *profile = scratch.newDictionary();
-        for (const auto &[key, value] : EditedBefore)
-            scratch.setValue(profile, key, value);
-        editedBefore = Render(scratch.entries(profile));
-        scratch.freeDictionary(profile);
-    }
+    const Entries editedBefore = Render({EditedBefore.begin(), EditedBefore.end()});
 
     std::map<std::size_t, Bytes> stoppedFiles;  // a whole session that fed only so many buffers
     std::map<std::string, unsigned> kinds;

@@ -13,6 +13,7 @@
 
 #include "exports.h"
 #include "machine.h"
+#include "support/profile.h"
 
 struct LameTrace {
     // One line per call, e.g. "lame_set_VBR(4)", "id3tag_set_title(\"Song\")",
@@ -34,19 +35,6 @@ inline uintptr_t Word(const void *pointer)
 {
     return reinterpret_cast<uintptr_t>(pointer);
 }
-
-// Values and entries of a profile dictionary.
-inline sim::PrefsValue Long(LONG n)
-{
-    return {sim::PrefsValue::Kind::Long, n, {}};
-}
-
-inline sim::PrefsValue Bool(LONG n)
-{
-    return {sim::PrefsValue::Kind::Bool, n, {}};
-}
-
-using ProfileEntries = std::vector<std::pair<std::string, sim::PrefsValue>>;
 
 // Names the cases of a parameterized test after the name of their table row.
 struct CaseName {
@@ -75,13 +63,7 @@ protected:
     }
 
     // A new profile dictionary of the machine, holding the entries.
-    PrefsObject *newProfile(const ProfileEntries &entries)
-    {
-        PrefsObject *profile = machine.newDictionary();
-        for (const auto &[key, value] : entries)
-            machine.setValue(profile, key, value);
-        return profile;
-    }
+    PrefsObject *newProfile(const ProfileEntries &entries) { return NewProfile(machine, entries); }
 
     // The machine's trace lines that begin with one of the call names.
     std::vector<std::string> traceOf(const std::vector<std::string> &callNames) const

@@ -14,6 +14,7 @@
 #include "exports.h"
 #include "machine.h"
 #include "support/audio.h"
+#include "support/profile.h"
 #include "support/run.h"
 #include "track_lock.h"
 
@@ -24,14 +25,14 @@ using Bytes = std::vector<uint8_t>;
 struct TrackCase {
     std::string name;
     double leftHz, rightHz;
-    std::vector<std::pair<std::string, sim::PrefsValue>> profile;  // empty: the built-in profile 1
+    ProfileEntries profile;  // empty: the built-in profile 1
 };
 
 const std::vector<TrackCase> Tracks = {
-    {"cbr", 440, 660, {{"BitRate", {sim::PrefsValue::Kind::Long, 192, {}}}}},
-    {"vbr", 300, 500, {{"Target", {sim::PrefsValue::Kind::Long, 1, {}}}, {"Quality", {sim::PrefsValue::Kind::Long, 2, {}}}}},
+    {"cbr", 440, 660, {{"BitRate", Long(192)}}},
+    {"vbr", 300, 500, {{"Target", Long(1)}, {"Quality", Long(2)}}},
     {"built-in", 1000, 250, {}},
-    {"mono", 220, 880, {{"Mono", {sim::PrefsValue::Kind::Bool, 1, {}}}, {"Engine", {sim::PrefsValue::Kind::Long, 0, {}}}}},
+    {"mono", 220, 880, {{"Mono", Bool(1)}, {"Engine", Long(0)}}},
 };
 
 constexpr std::size_t BufferFrames = 10 * 588;
@@ -53,10 +54,10 @@ void Encode(const TrackCase &track, PrefsObject *profile, const std::string &pat
     }();
     ASSERT_NE(encoder, nullptr);
     for (std::size_t at = 0; at < samples.size(); at += 2 * BufferFrames) {
-        std::vector<int16_t> buffer(samples.begin() + static_cast<long>(at),
-                                    samples.begin() + static_cast<long>(std::min(samples.size(), at + 2 * BufferFrames)));
+        // Little-endian, as Korvane hands them over, on any processor.
+        Bytes buffer = LittleEndian(std::span(samples).subspan(at, std::min(samples.size() - at, 2 * BufferFrames)));
         const auto lock = TrackLock::forEncoding();
-        EXPECT_EQ(EncodeData(encoder, 0, buffer.data(), static_cast<LONG>(2 * buffer.size())), TRUE);
+        EXPECT_EQ(EncodeData(encoder, 0, buffer.data(), static_cast<LONG>(buffer.size())), TRUE);
     }
     const auto lock = TrackLock::forEncoding();
     EndEncoding(encoder);
@@ -71,15 +72,8 @@ TEST(threads_test, tracks_encoded_at_once_equal_the_same_tracks_encoded_alone)
     const EncoderInitData init = machine.initData();
     ASSERT_EQ(InitEncoder(&init), TRUE);
     std::vector<PrefsObject *> profiles;
-    for (const TrackCase &track : Tracks) {
-        PrefsObject *profile = nullptr;
-        if (!track.profile.empty()) {
-            profile = machine.newDictionary();
-            for (const auto &[key, value] : track.profile)
-                machine.setValue(profile, key, value);
-        }
-        profiles.push_back(profile);
-    }
+    for (const TrackCase &track : Tracks)
+        profiles.push_back(track.profile.empty() ? nullptr : NewProfile(machine, track.profile));
 
     TempDir dir;
     for (std::size_t i = 0; i < Tracks.size(); ++i)

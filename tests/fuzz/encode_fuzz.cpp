@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fuzz_plugin.h"
+#include "support/profile.h"
 
 namespace {
 
@@ -16,14 +17,12 @@ TrackEncoder *Start(FuzzInput &in, sim::Machine &machine, PrefsObject *&profile)
     const auto word = [](const void *p) { return reinterpret_cast<uintptr_t>(p); };
     if (choice % 4 == 0)
         return StartEncoding(file, uintptr_t{KENC_ProfileIndex}, uintptr_t{choice / 4u % 5u}, uintptr_t{TAG_DONE});
-    profile = machine.newDictionary();
-    const LONG quality = choice % 10;
-    machine.setValue(profile, "Target", {sim::PrefsValue::Kind::Long, choice % 4 == 1 ? 0 : 1, {}});
-    machine.setValue(profile, "FastVBR", {sim::PrefsValue::Kind::Bool, choice % 4 == 2, {}});
-    machine.setValue(profile, "Quality", {sim::PrefsValue::Kind::Long, quality, {}});
-    machine.setValue(profile, "BitRate", {sim::PrefsValue::Kind::Long, 32 + 32 * (choice / 4 % 10), {}});
-    machine.setValue(profile, "Mono", {sim::PrefsValue::Kind::Bool, choice >= 128, {}});
-    machine.setValue(profile, "Engine", {sim::PrefsValue::Kind::Long, choice / 16 % 3, {}});
+    profile = NewProfile(machine, {{"Target", Long(choice % 4 == 1 ? 0 : 1)},
+                                   {"FastVBR", Bool(choice % 4 == 2)},
+                                   {"Quality", Long(choice % 10)},
+                                   {"BitRate", Long(32 + 32 * (choice / 4 % 10))},
+                                   {"Mono", Bool(choice >= 128)},
+                                   {"Engine", Long(choice / 16 % 3)}});
     return StartEncoding(file, uintptr_t{KENC_Profile}, word(profile), uintptr_t{TAG_DONE});
 }
 

@@ -46,16 +46,22 @@ void WriteWav(const std::string &path, const std::vector<int16_t> &samples, int 
     WriteAudio(path, samples, rate, channels, bits, SF_FORMAT_WAV);
 }
 
+std::vector<uint8_t> LittleEndian(std::span<const int16_t> samples)
+{
+    std::vector<uint8_t> bytes(2 * samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const auto word = static_cast<uint16_t>(samples[i]);
+        bytes[2 * i] = static_cast<uint8_t>(word & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+    }
+    return bytes;
+}
+
 void WriteRawLittleEndian(const std::string &path, const std::vector<int16_t> &samples)
 {
-    std::vector<char> bytes;
-    for (int16_t sample : samples) {
-        const auto word = static_cast<uint16_t>(sample);
-        bytes.push_back(static_cast<char>(word & 0xFF));
-        bytes.push_back(static_cast<char>(word >> 8));
-    }
+    const std::vector<uint8_t> bytes = LittleEndian(samples);
     std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file)
         throw std::runtime_error("cannot write " + path);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ std::vector<int16_t> StereoSines(double seconds, double leftHz, double rightHz, 
 void WriteAudio(const std::string &path, const std::vector<int16_t> &samples, int rate, int channels,
                 int bits = 16, int format = 0);
 void WriteWav(const std::string &path, const std::vector<int16_t> &samples, int rate, int channels, int bits = 16);
+// The samples as Korvane hands them to the plug-in: little-endian 16-bit words.
+std::vector<uint8_t> LittleEndian(std::span<const int16_t> samples);
 // Headerless little-endian 16-bit samples.
 void WriteRawLittleEndian(const std::string &path, const std::vector<int16_t> &samples);
 
