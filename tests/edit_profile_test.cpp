@@ -13,11 +13,14 @@ namespace {
 
 const std::string Korvane = KORVANE_BUILD_DIR "/korvane";
 
-RunResult Edit(const TempDir &dir, const std::string &name, const std::string &script)
+// korvane edit-profile with the script; the profiles file is profiles.json in the directory
+// unless another is given.
+RunResult Edit(const TempDir &dir, const std::string &name, const std::string &script,
+               const std::string &profiles = "")
 {
     WriteText(dir.file("actions"), script);
-    return RunProgram({Korvane, "edit-profile", name, "--profiles", dir.file("profiles.json"), "--script",
-                       dir.file("actions")});
+    return RunProgram({Korvane, "edit-profile", name, "--profiles",
+                       profiles.empty() ? dir.file("profiles.json") : profiles, "--script", dir.file("actions")});
 }
 
 const std::string Stored = R"([
@@ -81,9 +84,7 @@ TEST(edit_profile_test, bit_rate_comes_back_as_a_multiple_of_16)
 TEST(edit_profile_test, new_profile_is_added_and_a_missing_file_made)
 {
     TempDir dir;
-    const RunResult result = RunProgram({Korvane, "edit-profile", "Fresh", "--profiles",
-                                         dir.file("config/korvane/profiles.json"), "--script",
-                                         (WriteText(dir.file("actions"), "click \"OK\"\n"), dir.file("actions"))});
+    const RunResult result = Edit(dir, "Fresh", "click \"OK\"\n", dir.file("config/korvane/profiles.json"));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(ReadText(dir.file("config/korvane/profiles.json")), R"([
   {

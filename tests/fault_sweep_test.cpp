@@ -229,9 +229,7 @@ TEST(fault_sweep_test, every_fallible_call_failing_gives_its_own_outcome_and_lea
     EXPECT_EQ(reference.encoded, std::vector<BOOL>(session.buffers(), TRUE));
     {
         TempDir dir;
-        FILE *copy = std::fopen(dir.file("reference.mp3").c_str(), "wb");
-        std::fwrite(reference.file.data(), 1, reference.file.size(), copy);
-        std::fclose(copy);
+        WriteText(dir.file("reference.mp3"), std::string(reference.file.begin(), reference.file.end()));
         const DecodedMp3 decoded = DecodeMp3(dir.file("reference.mp3"));
         EXPECT_EQ(decoded.sampleFrames(), 44100u);
         EXPECT_EQ(std::string(reference.file.end() - 128, reference.file.end() - 125), "TAG");

@@ -120,9 +120,7 @@ std::string InfoOutput(const std::string &description, const std::string &credit
 
 std::map<LONG, std::string> CatalogTexts(const std::string &path)
 {
-    std::ifstream file(path);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return sim::ParseCatalog(text).texts;
+    return sim::ParseCatalog(ReadText(path)).texts;
 }
 
 // A text field of the ID3 version 1 tag, up to its first NUL.
@@ -664,8 +662,7 @@ TEST(host_test, saving_a_profile_keeps_the_rest_of_the_file_in_its_order)
                   {"WriteMetadata", {Kind::Bool, 2, {}}}};
     file.save(a);
 
-    const std::vector<uint8_t> saved = ReadFile(path);
-    EXPECT_EQ(std::string(saved.begin(), saved.end()), R"([
+    EXPECT_EQ(ReadText(path), R"([
   {
     "name": "A",
     "Quality": 7,

@@ -2,14 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "exports.h"
 #include "machine.h"
+#include "support/cases.h"
+#include "support/run.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_P(information_texts, fields_and_profile_names)
 }
 
 INSTANTIATE_TEST_SUITE_P(information_test, information_texts, ::testing::ValuesIn(TextsCases),
-                         [](const auto &test) { return test.param.name; });
+                         CaseName{});
 
 TEST_F(information_test, every_call_rewrites_the_two_texts_of_the_same_record)
 {
@@ -183,10 +184,7 @@ TEST_F(information_test, every_call_rewrites_the_two_texts_of_the_same_record)
 
     const Lines fetches = {"GetCatalogStr(encoders.catalog, 26)", "GetCatalogStr(encoders.catalog, 27)",
                            "GetCatalogStr(encoders.catalog, 26)", "GetCatalogStr(encoders.catalog, 27)"};
-    Lines calls;
-    for (const std::string &line : machine.trace())
-        calls.push_back(line.substr(0, line.find(" -> ")));
-    EXPECT_EQ(calls, fetches);
+    EXPECT_EQ(WithoutResults(machine.trace()), fetches);
 }
 
 // The fixtures hold exactly the numbers the plug-in fetches, so a test that uses them sees every text.
@@ -201,11 +199,9 @@ TEST_F(information_test, catalog_fixtures_hold_the_plugins_numbers)
     };
     for (const auto &fixture : fixtures) {
         SCOPED_TRACE(fixture.language);
-        std::ifstream file(CatalogDir + "/" + fixture.language + "/encoders.catalog", std::ios::binary);
-        ASSERT_TRUE(file);
-        std::ostringstream content;
-        content << file.rdbuf();
-        const sim::CatalogParse parsed = sim::ParseCatalog(content.str());
+        const std::string path = CatalogDir + "/" + fixture.language + "/encoders.catalog";
+        ASSERT_TRUE(std::filesystem::is_regular_file(path));
+        const sim::CatalogParse parsed = sim::ParseCatalog(ReadText(path));
         EXPECT_EQ(parsed.error, "");
         std::vector<LONG> numbers;
         for (const auto &[number, text] : parsed.texts) {

@@ -13,6 +13,7 @@
 
 #include "exports.h"
 #include "machine.h"
+#include "support/cases.h"
 #include "support/profile.h"
 
 struct LameTrace {
@@ -35,15 +36,6 @@ inline uintptr_t Word(const void *pointer)
 {
     return reinterpret_cast<uintptr_t>(pointer);
 }
-
-// Names the cases of a parameterized test after the name of their table row.
-struct CaseName {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case> &row) const
-    {
-        return row.param.name;
-    }
-};
 
 // The plug-in initialised on a fresh machine; cleared afterwards, with nothing left outstanding.
 class PluginTest : public ::testing::Test {

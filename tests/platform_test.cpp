@@ -13,6 +13,7 @@
 #include "amiga/locale.h"
 #include "amiga/utility.h"
 #include "machine.h"
+#include "support/cases.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_P(catalog_parse, reads_texts_or_names_the_bad_line)
 }
 
 INSTANTIATE_TEST_SUITE_P(platform_test, catalog_parse, ::testing::ValuesIn(CatalogCases),
-                         [](const auto &test) { return test.param.name; });
+                         CaseName{});
 
 // TAG_IGNORE skips its item, TAG_SKIP the items after it, TAG_MORE continues in another list.
 TEST(platform_test, tag_lists_are_walked_as_utility_walks_them)

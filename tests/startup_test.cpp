@@ -9,18 +9,11 @@
 
 #include "exports.h"
 #include "machine.h"
+#include "support/cases.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines Concat(std::initializer_list<Lines> parts)
-{
-    Lines all;
-    for (const Lines &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 const Lines ProcessorTestPasses = {
     R"(GetCPUInfoTags(GCIT_Extensions) -> "fpu altivec")",
@@ -257,7 +250,7 @@ TEST_P(StartupTableTest, acquires_and_releases_in_order)
 }
 
 INSTANTIATE_TEST_SUITE_P(startup_test, StartupTableTest, ::testing::ValuesIn(StartupCases()),
-                         [](const auto &test) { return test.param.name; });
+                         CaseName{});
 
 using startup_test = PluginTest;
 

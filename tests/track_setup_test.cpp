@@ -43,22 +43,6 @@ const Calls MetadataLookups = {
     "GetTagData(KENC_Title, 0x0)",  "GetTagData(KENC_Track, 0x0)", "GetTagData(KENC_Year, 0x0)",
 };
 
-Calls Concat(std::initializer_list<Calls> parts)
-{
-    Calls all;
-    for (const Calls &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// Trace lines without their results.
-Calls WithoutResults(Calls lines)
-{
-    for (std::string &line : lines)
-        line = line.substr(0, line.find(" -> "));
-    return lines;
-}
-
 bool HasTag(const std::vector<uintptr_t> &words, Tag tag)
 {
     for (size_t i = 0; i + 1 < words.size(); i += 2)
