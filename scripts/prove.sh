@@ -6,6 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
+dir=$("$root/scripts/build.sh")  # the normal build, for memcheck and helgrind
 
 step() {
   local name=$1
@@ -18,8 +19,6 @@ step() {
 # Each test program under memcheck at once; korvane, which the host tests run, is checked too
 # (not the system's programs around it). 99: memcheck found something, whatever the test expected.
 memcheck() {
-  local dir
-  dir=$("$root/scripts/build.sh")
   mkdir -p "$dir/memcheck"
   local tests=(startup_test track_setup_test encoding_test editor_test fault_sweep_test threads_test
                host_test edit_profile_test)
@@ -48,8 +47,6 @@ threads() {
   cmake -S "$root" -B "$tsan" -G Ninja -DKORVANE_TSAN=ON >&2
   ninja -C "$tsan" threads_test >&2
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$tsan/tests/threads_test"
-  local dir
-  dir=$("$root/scripts/build.sh")
   valgrind -q --tool=helgrind --error-exitcode=99 "$dir/tests/threads_test"
 }
 

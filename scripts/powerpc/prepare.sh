@@ -45,20 +45,7 @@ step() {
 }
 
 # --- Debian packages on this machine --------------------------------------------------------------
-packages=(gcc-powerpc-linux-gnu g++-powerpc-linux-gnu dpkg-dev make cmake ninja-build pkg-config
-          xz-utils googletest)
-install_packages() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ "${#missing[@]}" -eq 0 ] && return 0
-  local start=$SECONDS
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q >&2
-  apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-  log "installed ${missing[*]}: $((SECONDS - start)) s"
-}
+source "$root/scripts/packages.sh"
 
 # --- private apt configuration ----------------------------------------------------------------------
 aptdir=$cache/apt
@@ -307,7 +294,7 @@ stamps_of() {
 
 main() {
   local total=$SECONDS
-  install_packages
+  install_packages "${powerpc_packages[@]}"
   mkdir -p "$cache" "$stamps"
   step qemu "$(deb_key qemu qemu-user/bookworm-backports)" unpack_qemu
   step json "$(deb_key json nlohmann-json3-dev)" unpack_deb nlohmann-json3-dev "$cache/json"
