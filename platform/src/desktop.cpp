@@ -23,13 +23,11 @@ void Collect(Object *object, const std::string &label, std::vector<VisibleGadget
         return;
     into.push_back({object, label});
     if (object->kind == ObjectKind::Page) {
-        const uintptr_t current = object->get(PAGE_Current);
-        if (current < object->children.size())
-            Collect(object->children[current].object, "", into);
+        Collect(object->shownPage(), "", into);
         return;
     }
     for (const Object::Child &child : object->children) {
-        const char *text = child.label ? reinterpret_cast<const char *>(child.label->get(LABEL_Text)) : nullptr;
+        const char *text = LabelText(child);
         Collect(child.object, text ? text : "", into);
     }
 }
@@ -244,8 +242,7 @@ std::string Desktop::describe()
             for (const TagItem &attribute : held->childAttributes)
                 text += " [" + TagName(attribute.ti_Tag) + "=" + std::to_string(static_cast<LONG>(attribute.ti_Data)) + "]";
             if (held->label != nullptr)
-                text += " [label " + held->label->label + " " +
-                        Quote(reinterpret_cast<const char *>(held->label->get(LABEL_Text))) + "]";
+                text += " [label " + held->label->label + " " + Quote(LabelText(*held)) + "]";
         }
         for (const TagItem &tag : o->creationTags)
             if (!IsStructural(o->kind, tag.ti_Tag))

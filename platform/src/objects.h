@@ -64,7 +64,20 @@ struct Object {
         const uintptr_t chosen = get(index);
         return chosen < texts.size() ? texts[chosen] : nullptr;
     }
+    // A page gadget's page on show, or NULL when PAGE_Current names none; every other child of a
+    // page gadget is hidden.
+    Object *shownPage() const
+    {
+        const uintptr_t current = get(PAGE_Current);
+        return current < children.size() ? children[current].object : nullptr;
+    }
 };
+
+// The text of a child's label image; NULL when it has none.
+inline const char *LabelText(const Object::Child &child)
+{
+    return child.label ? reinterpret_cast<const char *>(child.label->get(LABEL_Text)) : nullptr;
+}
 
 namespace sim {
 

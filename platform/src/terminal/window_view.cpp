@@ -202,9 +202,7 @@ public:
             return;
         into.push_back({{o, label}, r});
         if (o->kind == ObjectKind::Page) {
-            const uintptr_t current = o->get(PAGE_Current);
-            if (current < o->children.size())
-                place(o->children[current].object, "", r, into);
+            place(o->shownPage(), "", r, into);
         } else if (o->kind == ObjectKind::Window) {
             if (!o->children.empty())
                 place(o->children.front().object, "", {r.x + 1, r.y + 1, r.w - 2, r.h - 2}, into);
@@ -233,7 +231,7 @@ private:
         for (const Object::Child &child : o->children) {
             if (child.object == nullptr)
                 continue;
-            const char *text = child.label ? reinterpret_cast<const char *>(child.label->get(LABEL_Text)) : nullptr;
+            const char *text = LabelText(child);
             const int labelWidth = child.label ? Width(Decode(text ? text : "")) + 1 : 0;
             children.push_back({&child, measure(child.object), text ? text : "", labelWidth});
         }
