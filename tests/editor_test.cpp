@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "exports.h"
 #include "machine.h"
 #include "script.h"
+#include "support/run.h"
 
 namespace {
 
@@ -241,26 +241,19 @@ class EditorTextTest : public EditorTest {
 protected:
     void startWithCatalog(const std::string &content)
     {
-        dir_ = std::filesystem::temp_directory_path() / ("editor_texts_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_ / "test");
-        std::ofstream(dir_ / "test" / "encoders.catalog") << content;
+        std::filesystem::create_directories(dir_.file("test"));
+        WriteText(dir_.file("test/encoders.catalog"), content);
         auto config = sim::MachineConfig::Default();
-        config.catalogDir = dir_.string();
+        config.catalogDir = dir_.path();
         config.language = "test";
         start(config);
-    }
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        if (!dir_.empty())
-            std::filesystem::remove_all(dir_);
     }
     std::string title() const
     {
         const Lines set = Matching(trace(), "SetAttrs(window#22, WA_Title=");
         return set.size() == 1 ? set[0] : "";
     }
-    std::filesystem::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(EditorTextTest, empty_bitrate_text_gives_a_two_byte_label)
