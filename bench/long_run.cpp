@@ -39,8 +39,8 @@ bool Checkpoint(long count)
 
 // The scripts that the sessions take turns with: OK after changes, Cancel, the close gadget.
 const char *const Scripts[] = {
-    "click \"Quality\"\nslide \"Quality:\" 2\nclick \"Encode In Mono\"\nchoose \"Engine Quality:\" \"High\"\n"
-    "click \"OK\"\n",
+    ("click \"Quality\"\nslide \"Quality:\" 2\nclick \"Encode In Mono\"\nchoose \"Engine Quality:\" \"High\"\n"
+     "click \"OK\"\n"),
     "slide \"Bitrate:\" 12\n\nclick \"Cancel\"\n",
     "click \"Write Track Metadata\"\nclose\n",
 };

@@ -187,9 +187,9 @@ std::string HelpText(const std::string &name)
     };
     for (const OptionSpec &option : command->options) {
         std::string flags = option.shortName != 0 ? std::string{'-', option.shortName} + ", " : "    ";
-        flags += "--" + std::string(option.name);
+        flags.append("--").append(option.name);
         if (option.value != nullptr)
-            flags += " " + std::string(option.value);
+            flags.append(" ").append(option.value);
         line(flags, option.help);
     }
     line("-h, --help", "show this help");

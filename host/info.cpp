@@ -1,4 +1,5 @@
 // korvane info: the plug-in's identity, its information record and its built-in profile names.
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -18,13 +19,18 @@ std::string Field(const std::string &name, const char *text)
     return name + std::string(NameWidth - name.size(), ' ') + value + "\n";
 }
 
+std::string Quoted(const std::array<char, 4> &magic)
+{
+    return std::string("\"").append(magic.data(), magic.size()).append("\"");
+}
+
 }  // namespace
 
 int RunInfo(const CommandLine &line)
 {
     const Plugin plugin = LoadPlugin(line);
     std::string report = Field("plug-in", plugin.path().c_str()) +
-                         Field("magic", ("\"" + std::string(plugin.magic().data(), 4) + "\"").c_str()) +
+                         Field("magic", Quoted(plugin.magic()).c_str()) +
                          Field("API version", std::to_string(plugin.apiVersion()).c_str()) + "\n";
 
     // Asked after InitEncoder, so that a catalog's texts show; copied before ClearEncoder closes it.

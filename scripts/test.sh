@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: scripts/test.sh [--sanitize]
+# Installs what is missing, builds and runs every test: scripts/test.sh [--sanitize | --release | --clang]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"

@@ -22,7 +22,7 @@ void Record(std::string call)
 
 std::string Text(const char *text)
 {
-    return text == nullptr ? "NULL" : "\"" + std::string(text) + "\"";
+    return text == nullptr ? "NULL" : std::string("\"").append(text).append("\"");
 }
 
 using ReportFunction = void (*)(const char *, va_list);

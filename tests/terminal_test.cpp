@@ -362,7 +362,7 @@ public:
         WriteText(dir.file("tmux.conf"), "set -g status off\n");
         std::string command = Quoted(Korvane);
         for (const std::string &argument : arguments)
-            command += " " + Quoted(argument);
+            command.append(" ").append(Quoted(argument));
         WriteText(dir.file("run.sh"), "stty -g > " + Quoted(dir.file("stty.before")) + "\n" +
                                           "LANG=C.UTF-8 sh -c 'echo $$ > \"$0\"; exec \"$@\"' " +
                                           Quoted(dir.file("pid")) + " " + command + " 2> " +

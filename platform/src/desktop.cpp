@@ -72,9 +72,9 @@ std::string Desktop::click(std::string_view name)
         }
     }
     if (matches.empty())
-        return "no radio choice, checkbox or button \"" + std::string(name) + "\" is shown";
+        return std::string("no radio choice, checkbox or button \"").append(name).append("\" is shown");
     if (matches.size() > 1)
-        return "\"" + std::string(name) + "\" names more than one gadget";
+        return std::string("\"").append(name).append("\" names more than one gadget");
     return click(matches.front().first, matches.front().second);
 }
 
@@ -246,7 +246,8 @@ std::string Desktop::describe()
         }
         for (const TagItem &tag : o->creationTags)
             if (!IsStructural(o->kind, tag.ti_Tag))
-                text += " " + TagName(tag.ti_Tag) + "=" + s_.renderTagValue(o->kind, tag.ti_Tag, tag.ti_Data);
+                text.append(" ").append(TagName(tag.ti_Tag)).append("=").append(
+                    s_.renderTagValue(o->kind, tag.ti_Tag, tag.ti_Data));
         switch (o->kind) {
         case ObjectKind::Window:
             text += " | title " + Quote(reinterpret_cast<const char *>(o->get(WA_Title)));

@@ -523,7 +523,8 @@ private:
         const Rect r = p.rect;
         const Marked text = Unmarked(Text(p.gadget.object, GA_Text));
         const unsigned look = focused(p.gadget.object);
-        canvas_.text(r.x, r.y, U"[" + std::u32string(static_cast<size_t>(std::max(r.w - 2, 0)), U' ') + U"]", look);
+        canvas_.text(r.x, r.y, std::u32string(U"[").append(static_cast<size_t>(std::max(r.w - 2, 0)), U' ').append(U"]"),
+                     look);
         PutMarked(canvas_, r.x + std::max(1, (r.w - Width(text.text)) / 2), r.y, text, look, r.w - 2);
         area({r.x, r.y, r.w, 1}, Spot::Kind::Gadget, p.gadget, 0);
     }
