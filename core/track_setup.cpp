@@ -159,6 +159,8 @@ KORVANE_EXPORT TrackEncoder *StartEncoding(FILE *outFile, ...)
     }
     va_end(counting);
 
+    // The count is Korvane's, not outside input, and a pair takes here what its two words took on
+    // Korvane's stack for the call, so the copy needs no bound of its own.
     auto *tags = static_cast<TagItem *>(alloca((pairs + 1) * sizeof(TagItem)));
     for (size_t i = 0; i < pairs; ++i) {
         tags[i].ti_Tag = static_cast<Tag>(va_arg(words, uintptr_t));

@@ -19,9 +19,10 @@ enum EditorGadgetId : ULONG {
 struct ProfileEditorState {
     PrefsObject *profile;
 
-    // Texts the objects show; they outlive the window object
-    STRPTR bitrateLabelText;
-    STRPTR qualityLabelText;
+    // Texts the objects show; they outlive the window object. The labels' buffers are fixed, as
+    // the title's is: a catalog text's length must not decide how much of the stack is taken.
+    char bitrateLabelText[256];
+    char qualityLabelText[256];
     CONST_STRPTR modeLabels[3];
     CONST_STRPTR engineLabels[4];
     char titleBuffer[256];
@@ -48,6 +49,7 @@ struct ProfileEditorState {
 };
 
 // Texts and level display
+void BuildSliderLabels(ProfileEditorState &state);
 void BuildLabelArrays(ProfileEditorState &state);
 void SetWindowTitle(ProfileEditorState &state);
 ULONG QualityLevelHook(Hook *hook, APTR object, APTR message);

@@ -1,6 +1,4 @@
 // EditEncoderProfile: the modal editor window, from its texts to its release.
-#include <alloca.h>
-
 #include "editor_state.h"
 #include "exports.h"
 #include "localized.h"
@@ -68,18 +66,8 @@ KORVANE_EXPORT BOOL EditEncoderProfile(PrefsObject *profile)
     ProfileEditorState state{};
     state.profile = profile;
     state.result = FALSE;
-    const LocaleInfo *locale = &Interfaces.localeInfo;
 
-    // Slider labels: the mode texts with a colon, in buffers of exactly the size they need.
-    CONST_STRPTR bitrateText = GetLocalizedString(locale, 7, "Bitrate");
-    CONST_STRPTR qualityText = GetLocalizedString(locale, 6, "Quality");
-    const size_t bitrateLength = Interfaces.INewlib->strlen(bitrateText);
-    const size_t qualityLength = Interfaces.INewlib->strlen(qualityText);
-    state.bitrateLabelText = static_cast<STRPTR>(alloca(bitrateLength + 2));
-    Interfaces.IUtility->SNPrintf(state.bitrateLabelText, static_cast<ULONG>(bitrateLength + 2), "%s:", bitrateText);
-    state.qualityLabelText = static_cast<STRPTR>(alloca(qualityLength + 2));
-    Interfaces.IUtility->SNPrintf(state.qualityLabelText, static_cast<ULONG>(qualityLength + 2), "%s:", qualityText);
-
+    BuildSliderLabels(state);
     BuildLabelArrays(state);
 
     state.qualityHook = AllocLevelHook(QualityLevelHook);

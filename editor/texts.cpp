@@ -24,7 +24,26 @@ bool IsTitleFormat(CONST_STRPTR format)
     return names <= 1;
 }
 
+// The size that a mode text with its colon takes: the text, the colon and the NUL, L + 2 bytes,
+// up to the whole buffer, in which a longer label is cut as the title is.
+ULONG LabelSize(CONST_STRPTR text, std::size_t bufferSize)
+{
+    const std::size_t length = Interfaces.INewlib->strlen(text);
+    return static_cast<ULONG>(length + 2 < bufferSize ? length + 2 : bufferSize);
+}
+
 }  // namespace
+
+void BuildSliderLabels(ProfileEditorState &state)
+{
+    const LocaleInfo *locale = &Interfaces.localeInfo;
+    CONST_STRPTR bitrateText = GetLocalizedString(locale, 7, "Bitrate");
+    CONST_STRPTR qualityText = GetLocalizedString(locale, 6, "Quality");
+    const ULONG bitrateSize = LabelSize(bitrateText, sizeof state.bitrateLabelText);
+    const ULONG qualitySize = LabelSize(qualityText, sizeof state.qualityLabelText);
+    Interfaces.IUtility->SNPrintf(state.bitrateLabelText, bitrateSize, "%s:", bitrateText);
+    Interfaces.IUtility->SNPrintf(state.qualityLabelText, qualitySize, "%s:", qualityText);
+}
 
 void BuildLabelArrays(ProfileEditorState &state)
 {

@@ -267,6 +267,39 @@ TEST_F(EditorTextTest, empty_bitrate_text_gives_a_two_byte_label)
     EXPECT_NE(Matching(trace(), "NewObject(")[0].find(R"(GA_Text=["", "Quality"])"), std::string::npos);
 }
 
+// A label takes L + 2 bytes up to its 256-byte buffer, in which a longer text is cut as the title
+// is; a text of any length leaves the mode choices whole and the stack alone.
+TEST_F(EditorTextTest, long_mode_texts_give_slider_labels_cut_to_their_buffer)
+{
+    struct Case {
+        std::size_t length;
+        std::string size;
+        std::size_t shown;  // characters of the text in the label
+        bool colon;
+    };
+    const Case cases[] = {
+        {253, "255", 253, true}, {254, "256", 254, true},       {255, "256", 255, false},
+        {256, "256", 255, false}, {9'000'000, "256", 255, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string bitrate(c.length, 'B');
+        const std::string quality(c.length, 'Q');
+        startWithCatalog("6 " + quality + "\n7 " + bitrate + "\n");
+        EXPECT_EQ(edit({Cancel}), TRUE);
+        const Lines formatted = Matching(trace(), "SNPrintf(");
+        ASSERT_GE(formatted.size(), 2u);
+        const std::string colon = c.colon ? ":" : "";
+        EXPECT_EQ(formatted[0], "SNPrintf(" + c.size + ", \"%s:\") -> \"" + bitrate.substr(0, c.shown) + colon + "\"");
+        EXPECT_EQ(formatted[1], "SNPrintf(" + c.size + ", \"%s:\") -> \"" + quality.substr(0, c.shown) + colon + "\"");
+        const Lines made = Matching(trace(), "NewObject(");
+        ASSERT_EQ(made.size(), 22u);
+        EXPECT_NE(made[0].find("GA_Text=[\"" + bitrate + "\", \"" + quality + "\"]"), std::string::npos);
+        EXPECT_NE(made[2].find("LABEL_Text=\"" + bitrate.substr(0, c.shown) + colon + "\")"), std::string::npos);
+        TearDown();
+    }
+}
+
 TEST_F(EditorTextTest, title_format_with_a_stray_conversion_is_replaced_by_the_built_in_one)
 {
     for (const char *format : {"Profil %d: %s", "%s und %s", "%n%s", "Profil %"}) {
