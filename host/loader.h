@@ -26,8 +26,8 @@ struct EncoderFunctions {
 // A loaded plug-in file; unloaded when the owner goes.
 class Plugin {
 public:
-    // Loads the file and checks its magic, its API version and its exports; throws HostError
-    // naming what is wrong.
+    // Checks the file (a complete ELF shared object for this processor, its magic, its API version
+    // and its exports) before any of it runs, then loads it; throws HostError naming what is wrong.
     static Plugin Load(const std::string &path);
 
     Plugin(const Plugin &) = delete;
