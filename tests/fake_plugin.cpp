@@ -2,8 +2,27 @@
 // - built plain: an ordinary library;
 // - FAKE_IDENTITY: the two data words, but only two of the exports;
 // - FAKE_REFUSING: the data words and every export; InitEncoder refuses;
-// - FAKE_LEAKING: the same, but InitEncoder opens a library that ClearEncoder never closes.
+// - FAKE_LEAKING: the same, but InitEncoder opens a library that ClearEncoder never closes;
+// - FAKE_UNSET: the two data words in .bss, zero until loaded, not stored in the file;
+// - FAKE_STARTUP, with any of the above: start-up code that writes the file named by
+//   $KORVANE_STARTUP_MARKER, so a test sees whether anything of the file ran.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef FAKE_STARTUP
+__attribute__((constructor)) static void LeaveMarker()
+{
+    if (const char *marker = std::getenv("KORVANE_STARTUP_MARKER"); marker != nullptr)
+        if (std::FILE *file = std::fopen(marker, "w"); file != nullptr)
+            std::fclose(file);
+}
+#endif
+
+#ifdef FAKE_UNSET
+__attribute__((used)) static char KorvaneEncoderMagic[4] __asm__("KorvaneEncoderMagic");
+__attribute__((used)) static int32_t KorvaneEncoderAPIVersion __asm__("KorvaneEncoderAPIVersion");
+#endif
 
 #if defined(FAKE_IDENTITY) || defined(FAKE_REFUSING) || defined(FAKE_LEAKING)
 #include "korvane/encoder.h"

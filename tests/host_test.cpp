@@ -27,6 +27,7 @@
 #include "machine.h"
 #include "profiles_file.h"
 #include "support/audio.h"
+#include "support/cases.h"
 #include "support/run.h"
 
 namespace {
@@ -80,6 +81,40 @@ void CopyWithWord(const std::string &copy, const char *symbol, const char (&byte
     std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(offset);
     file.write(bytes, 4);
+}
+
+// A file of nothing but an ELF header, written with libelf, in the class and byte order given.
+void WriteElfHeader(const std::string &path, unsigned char elfClass, unsigned char byteOrder, GElf_Half machine,
+                    GElf_Half type)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    elf_version(EV_CURRENT);
+    Elf *elf = elf_begin(fd, ELF_C_WRITE, nullptr);
+    ASSERT_NE(gelf_newehdr(elf, elfClass), nullptr) << elf_errmsg(-1);
+    GElf_Ehdr header;
+    gelf_getehdr(elf, &header);
+    header.e_ident[EI_DATA] = byteOrder;
+    header.e_machine = machine;
+    header.e_type = type;
+    header.e_version = EV_CURRENT;
+    gelf_update_ehdr(elf, &header);
+    EXPECT_GT(elf_update(elf, ELF_C_WRITE), 0) << elf_errmsg(-1);
+    elf_end(elf);
+    ::close(fd);
+}
+
+// The ELF header of the plug-in file: this processor's class, byte order and machine.
+GElf_Ehdr PluginHeader()
+{
+    const int fd = ::open(PluginFile.c_str(), O_RDONLY);
+    elf_version(EV_CURRENT);
+    Elf *elf = elf_begin(fd, ELF_C_READ, nullptr);
+    GElf_Ehdr header{};
+    gelf_getehdr(elf, &header);
+    elf_end(elf);
+    ::close(fd);
+    return header;
 }
 
 // The file that the C library's cos comes from: a system library, stripped as Debian ships it.
@@ -157,6 +192,18 @@ TEST(host_test, loader_refuses_a_file_that_is_no_encoder_saying_why)
     const std::string system = SystemLibrary();
     const std::string plain = FAKE_PLAIN_LIBRARY;
     const std::string partial = FAKE_IDENTITY_ENCODER;
+    const std::string unset = FAKE_UNSET_WORDS;
+    // A 32-bit big-endian PowerPC file where korvane runs on little-endian x86-64, and the other way round.
+    const bool bigEndian = std::endian::native == std::endian::big;
+    const std::string foreign = dir.file("foreign.encoder");
+    WriteElfHeader(foreign, bigEndian ? ELFCLASS64 : ELFCLASS32, bigEndian ? ELFDATA2LSB : ELFDATA2MSB,
+                   bigEndian ? EM_X86_64 : EM_PPC, ET_DYN);
+    const std::string foreignReason =
+        bigEndian ? "it is built for little-endian 64-bit x86-64, and korvane runs on big-endian 32-bit PowerPC"
+                  : "it is built for big-endian 32-bit PowerPC, and korvane runs on little-endian 64-bit x86-64";
+    const std::string object = dir.file("object.o");
+    const GElf_Ehdr native = PluginHeader();
+    WriteElfHeader(object, native.e_ident[EI_CLASS], native.e_ident[EI_DATA], native.e_machine, ET_REL);
 
     const struct {
         const char *what;
@@ -173,6 +220,12 @@ TEST(host_test, loader_refuses_a_file_that_is_no_encoder_saying_why)
         {"missing exports", partial,
          partial + " is not a Korvane encoder: it does not export ClearEncoder, GetEncoderInformation, "
                    "GetEncoderProfilesArray, StartEncoding, EndEncoding, EditEncoderProfile"},
+        {"a file for another processor", foreign, foreign + " is not a Korvane encoder: " + foreignReason},
+        {"a relocatable object file", object,
+         object + " is not a Korvane encoder: it is a relocatable object file, not a shared object"},
+        {"data words in .bss", unset,
+         unset + " is not a Korvane encoder: its KorvaneEncoderMagic is not a 4-byte data word"},
+        {"a directory", dir.path(), dir.path() + " is not a Korvane encoder: it is a directory"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,6 +233,82 @@ TEST(host_test, loader_refuses_a_file_that_is_no_encoder_saying_why)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "korvane: " + c.message + "\n");
+    }
+}
+
+struct CutCase {
+    std::string name;
+    std::uintmax_t bytes;  // kept of the plug-in file; beyond its size: all but the last byte
+    std::string reason;    // empty: "it is cut off: it needs ..."
+};
+
+const CutCase CutCases[] = {
+    {"empty", 0, "it is empty"},
+    {"three_bytes", 3, "it is not an ELF file"},
+    {"inside_the_elf_header", 40, "it is cut off: it has only 40 bytes, less than an ELF header"},
+    {"the_elf_header_alone", 64, ""},
+    {"past_the_program_headers", 800, ""},
+    {"one_page", 4096, ""},
+    {"four_pages", 16384, ""},
+    {"all_but_the_last_byte", UINTMAX_MAX, ""},
+};
+
+class CutPluginTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutPluginTest, is_refused_saying_so_before_anything_loads_it)
+{
+    const CutCase &c = GetParam();
+    const std::uintmax_t size = std::filesystem::file_size(PluginFile);
+    const std::uintmax_t bytes = std::min(c.bytes, size - 1);
+    TempDir dir;
+    const std::string cut = dir.file("cut.encoder");
+    std::filesystem::copy_file(PluginFile, cut);
+    std::filesystem::resize_file(cut, bytes);
+    const std::string reason = !c.reason.empty() ? c.reason
+                                                 : "it is cut off: it needs " + std::to_string(size) +
+                                                       " bytes, the file has " + std::to_string(bytes);
+
+    const RunResult result = RunKorvane({"info", "--plugin", cut});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "korvane: " + cut + " is not a Korvane encoder: " + reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(host_test, CutPluginTest, ::testing::ValuesIn(CutCases), CaseName{});
+
+TEST(host_test, loader_refuses_a_file_with_start_up_code_before_any_of_it_runs)
+{
+    TempDir dir;
+    const std::string marker = dir.file("marker");
+    // The fixture's start-up code does leave the marker once something loads it.
+    ASSERT_EQ(::setenv("KORVANE_STARTUP_MARKER", marker.c_str(), 1), 0);
+    void *loaded = ::dlopen(FAKE_STARTUP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(loaded, nullptr) << ::dlerror();
+    ::dlclose(loaded);
+    ::unsetenv("KORVANE_STARTUP_MARKER");
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    std::filesystem::remove(marker);
+
+    const std::string plain = FAKE_STARTUP_LIBRARY;
+    const std::string partial = FAKE_STARTUP_ENCODER;
+    const struct {
+        const char *what;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"without the data words", plain, plain + " is not a Korvane encoder: it has no KorvaneEncoderMagic data word"},
+        {"with the data words", partial,
+         partial + " is not a Korvane encoder: it does not export ClearEncoder, GetEncoderInformation, "
+                   "GetEncoderProfilesArray, StartEncoding, EndEncoding, EditEncoderProfile"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult result = RunKorvane({"info", "--plugin", c.path}, {"KORVANE_STARTUP_MARKER=" + marker});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "korvane: " + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(marker));
     }
 }
 
