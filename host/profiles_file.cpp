@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <unordered_set>
 
 #include "atomic_file.h"
 #include "failure.h"
@@ -134,12 +135,12 @@ ProfilesFile ProfilesFile::FromText(const std::string &path, const std::string &
     }
     if (!document.is_array())
         throw HostError(path + ": the profiles file must hold an array of profiles");
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
+    seen.reserve(document.size());
     for (std::size_t i = 0; i < document.size(); ++i) {
         const StoredProfile profile = ReadProfile(document[i], i, path);
-        if (std::find(seen.begin(), seen.end(), profile.name) != seen.end())
+        if (!seen.insert(profile.name).second)
             throw HostError(path + ": two profiles are named \"" + profile.name + "\"");
-        seen.push_back(profile.name);
     }
     return ProfilesFile(path, std::move(document));
 }

@@ -655,6 +655,8 @@ TEST(host_test, encode_refuses_a_bad_profiles_file_or_profile)
         {"a text for a truth value", R"([{"name": "Voice", "Mono": "yes"}])", "Voice",
          file + ": profile \"Voice\": \"Mono\" must be true, false or a whole number" + range + "\"yes\""},
         {"no array", R"({"name": "Voice"})", "Voice", file + ": the profiles file must hold an array of profiles"},
+        {"two profiles of one name", R"([{"name": "Voice"}, {"name": "Music"}, {"name": "Voice", "Mono": true}])",
+         "Music", file + ": two profiles are named \"Voice\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
