@@ -110,6 +110,7 @@ int RunEditProfile(const CommandLine &line)
         std::printf("profile \"%s\" unchanged\n", name.c_str());
         return 0;
     }
+    // The file is read again for the save, so what other runs saved meanwhile stays.
     file.save(after);
     std::printf("saved profile \"%s\" in %s\n", name.c_str(), file.path().c_str());
     return 0;

@@ -1,6 +1,11 @@
 // Reading, checking and writing back the profiles file.
 #include "profiles_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -113,6 +118,56 @@ std::string ErrorDetail(std::string text)
     return text;
 }
 
+// Held while a save reads the file again and writes it back, so that runs saving at once keep each
+// other's profiles. It is a file of its own, ".NAME.lock", because the save replaces NAME by a
+// rename and a lock on NAME would stay with the old file; it lies beside the file that the path
+// reaches through any links, so that every name of the file takes the same lock. The holder
+// removes it before letting go, and a run that then holds a removed one takes the new one instead.
+class SaveLock {
+public:
+    explicit SaveLock(const std::string &path) : path_(LockPath(path))
+    {
+        for (;;) {
+            fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd_ < 0)
+                throw HostError("cannot create " + path_ + ": " + std::strerror(errno));
+            int locked;
+            while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            if (locked != 0) {
+                const int error = errno;
+                ::close(fd_);
+                throw HostError("cannot lock the profiles file " + path + ": " + std::strerror(error));
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino)
+                return;
+            ::close(fd_);
+        }
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    ~SaveLock()
+    {
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+
+private:
+    static std::string LockPath(const std::string &path)
+    {
+        std::error_code error;
+        std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
+        if (error)
+            file = path;
+        return file.replace_filename(std::string(".").append(file.filename().string()).append(".lock")).string();
+    }
+
+    std::string path_;
+    int fd_ = -1;
+};
+
 }  // namespace
 
 ProfilesFile ProfilesFile::Load(const std::string &path)
@@ -182,6 +237,19 @@ StoredProfile ProfilesFile::find(const std::string &name) const
 
 void ProfilesFile::save(const StoredProfile &profile)
 {
+    if (const auto directory = std::filesystem::path(path_).parent_path(); !directory.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(directory, error);
+        if (error)
+            throw HostError("cannot make the directory " + directory.string() + ": " + error.message());
+    }
+    const SaveLock lock(path_);
+    try {
+        document_ = LoadOrNew(path_).document_;
+    } catch (const HostError &error) {
+        throw HostError(
+            std::string(error.what()).append("; profile \"").append(profile.name).append("\" is not saved"));
+    }
     Json *object = nullptr;
     for (Json &candidate : document_)
         if (candidate.at("name") == profile.name)
@@ -195,12 +263,6 @@ void ProfilesFile::save(const StoredProfile &profile)
         (*object)[setting.key] = truth ? Json(setting.value.number == 1) : Json(setting.value.number);
     }
     const std::string text = document_.dump(2) + "\n";
-    if (const auto directory = std::filesystem::path(path_).parent_path(); !directory.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(directory, error);
-        if (error)
-            throw HostError("cannot make the directory " + directory.string() + ": " + error.message());
-    }
     AtomicFile file(path_);
     if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size())
         throw HostError("cannot write " + path_ + ": " + std::strerror(errno));

@@ -1,12 +1,23 @@
 // korvane edit-profile and show-window, run as a subprocess on the built plug-in.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/run.h"
 
 namespace {
@@ -159,6 +170,229 @@ TEST(edit_profile_test, bad_scripts_are_refused_naming_the_line_and_change_nothi
     EXPECT_EQ(malformed.err, "korvane: " + dir.file("actions") +
                                  ": line 2: unknown action \"push\" (click, slide, choose or close)\n");
 }
+
+// Mine and Car of Stored as a run saves them: Mine after "Encode In Mono" and OK, Car after OK.
+const std::string MineInMono = R"(  {
+    "name": "Mine",
+    "Quality": 7,
+    "Target": 0,
+    "BitRate": 160,
+    "Engine": 1,
+    "Mono": true,
+    "CBR": true,
+    "FastVBR": true,
+    "WriteMetadata": true
+  })";
+
+const std::string CarAfterOk = R"(  {
+    "name": "Car",
+    "BitRate": 192,
+    "Mono": true,
+    "Target": 0,
+    "Quality": 4,
+    "Engine": 1,
+    "CBR": true,
+    "FastVBR": true,
+    "WriteMetadata": true
+  })";
+
+const std::string BadJson = "[{\"name\": \"Car\",\n";
+
+struct ChangedMeanwhileCase {
+    std::string name;
+    std::optional<std::string> start;  // the file when the run starts; none: there is none yet
+    std::string edited;                // the profile that the run edits, with "Encode In Mono" and OK
+    std::function<void(const TempDir &)> meanwhile;  // between the run's load and its save
+    std::string file;                  // the file at the end
+    std::string err;                   // the run's complaint after "korvane: "; empty: it saves
+};
+
+void PrintTo(const ChangedMeanwhileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class edit_profile_changed_meanwhile_test : public testing::TestWithParam<ChangedMeanwhileCase> {};
+
+// The write end of the script's pipe, once the run has opened the read end: by then the run has
+// read its profiles file, and it saves only after its script. -1 if the run never opens it.
+int OpenWhenTheRunReads(const std::string &pipe)
+{
+    for (int tries = 0; tries < 60000; ++tries) {
+        if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0 || errno != ENXIO)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
+}
+
+TEST_P(edit_profile_changed_meanwhile_test, the_save_keeps_what_changed_and_stores_the_edit)
+{
+    const ChangedMeanwhileCase &c = GetParam();
+    TempDir dir;
+    const std::string profiles = dir.file("profiles.json");
+    if (c.start)
+        WriteText(profiles, *c.start);
+    const std::string script = dir.file("actions");
+    ASSERT_EQ(::mkfifo(script.c_str(), 0600), 0);
+    Child run({Korvane, "edit-profile", c.edited, "--profiles", profiles, "--script", script});
+    const int pipe = OpenWhenTheRunReads(script);
+    ASSERT_GE(pipe, 0) << "the run never read its script";
+    c.meanwhile(dir);
+    const std::string actions = "click \"Encode In Mono\"\nclick \"OK\"\n";
+    const bool written = ::write(pipe, actions.data(), actions.size()) == static_cast<ssize_t>(actions.size());
+    ::close(pipe);
+    ASSERT_TRUE(written);
+    const RunResult result = run.wait();
+
+    if (c.err.empty()) {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "saved profile \"" + c.edited + "\" in " + profiles + "\n");
+    } else {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "korvane: " + profiles + c.err + "\n");
+    }
+    EXPECT_EQ(ReadText(profiles), c.file);
+    for (const std::string &entry : dir.entries())
+        EXPECT_FALSE(entry.starts_with(".")) << entry << " is left behind";
+}
+
+// What another run or the user does to the file meanwhile.
+void WriteProfiles(const TempDir &dir, const std::string &text)
+{
+    WriteText(dir.file("profiles.json"), text);
+}
+
+void SaveCarInAnotherRun(const TempDir &dir)
+{
+    WriteText(dir.file("other-actions"), "click \"OK\"\n");
+    const RunResult other = RunProgram({Korvane, "edit-profile", "Car", "--profiles", dir.file("profiles.json"),
+                                        "--script", dir.file("other-actions")});
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+}
+
+const ChangedMeanwhileCase ChangedMeanwhileCases[] = {
+    {"another_run_saves_another_profile", Stored, "Mine", SaveCarInAnotherRun,
+     "[\n" + CarAfterOk + ",\n" + MineInMono + "\n]\n", ""},
+    {"the_edited_profile_changes_and_another_is_added", Stored, "Mine",
+     [](const TempDir &dir) {
+         WriteProfiles(dir, R"([{"name": "Mine", "Mono": false, "Quality": 9}, {"name": "Late", "CBR": false}])");
+     },
+     R"([
+  {
+    "name": "Mine",
+    "Mono": true,
+    "Quality": 7,
+    "Target": 0,
+    "BitRate": 160,
+    "Engine": 1,
+    "CBR": true,
+    "FastVBR": true,
+    "WriteMetadata": true
+  },
+  {
+    "name": "Late",
+    "CBR": false
+  }
+]
+)",
+     ""},
+    {"the_file_appears", std::nullopt, "Fresh",
+     [](const TempDir &dir) { WriteProfiles(dir, R"([{"name": "Car", "BitRate": 200}])"); },
+     R"([
+  {
+    "name": "Car",
+    "BitRate": 200
+  },
+  {
+    "name": "Fresh",
+    "Target": 0,
+    "Quality": 4,
+    "BitRate": 160,
+    "Engine": 1,
+    "Mono": true,
+    "CBR": true,
+    "FastVBR": true,
+    "WriteMetadata": true
+  }
+]
+)",
+     ""},
+    {"the_file_is_removed", Stored, "Mine",
+     [](const TempDir &dir) { std::filesystem::remove(dir.file("profiles.json")); }, "[\n" + MineInMono + "\n]\n",
+     ""},
+    {"the_file_becomes_bad_json", Stored, "Mine", [](const TempDir &dir) { WriteProfiles(dir, BadJson); }, BadJson,
+     ":2: not valid JSON: syntax error while parsing object key - unexpected end of input; expected string literal"
+     "; profile \"Mine\" is not saved"},
+    {"the_file_gains_a_second_profile_of_a_name", Stored, "Mine",
+     [](const TempDir &dir) { WriteProfiles(dir, R"([{"name": "Car"}, {"name": "Car"}])"); },
+     R"([{"name": "Car"}, {"name": "Car"}])", ": two profiles are named \"Car\"; profile \"Mine\" is not saved"},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, edit_profile_changed_meanwhile_test, testing::ValuesIn(ChangedMeanwhileCases),
+                         CaseName());
+
+struct ParallelCase {
+    std::string name;
+    std::string link;     // made in the directory, to target; empty: none
+    std::string target;
+    std::string oddPath;  // the name in the directory by which the odd runs reach real/profiles.json
+};
+
+void PrintTo(const ParallelCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class edit_profile_parallel_test : public testing::TestWithParam<ParallelCase> {};
+
+TEST_P(edit_profile_parallel_test, twenty_runs_at_once_keep_all_twenty_profiles)
+{
+    const ParallelCase &c = GetParam();
+    TempDir dir;
+    const std::string file = dir.file("real/profiles.json");
+    std::filesystem::create_directory(dir.file("real"));
+    if (!c.link.empty())
+        std::filesystem::create_symlink(c.target, dir.file(c.link));
+    if (c.target == "real/profiles.json")
+        WriteText(file, "[]\n");  // a link to a file that is not there yet would be replaced
+    WriteText(dir.file("mono"), "click \"Encode In Mono\"\nclick \"OK\"\n");
+    const auto pathOf = [&](int run) { return run % 2 == 1 ? dir.file(c.oddPath) : file; };
+    const auto nameOf = [](int run) { return std::string("P").append(std::to_string(run)); };
+    std::vector<std::unique_ptr<Child>> runs;
+    for (int i = 0; i < 20; ++i)
+        runs.push_back(std::make_unique<Child>(std::vector<std::string>{
+            Korvane, "edit-profile", nameOf(i), "--profiles", pathOf(i), "--script", dir.file("mono")}));
+    for (int i = 0; i < 20; ++i) {
+        const RunResult result = runs[static_cast<std::size_t>(i)]->wait();
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "saved profile \"" + nameOf(i) + "\" in " + pathOf(i) + "\n");
+    }
+
+    const std::string text = ReadText(file);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(text.find("\"name\": \"" + nameOf(i) + "\",\n"), std::string::npos) << nameOf(i) << " is lost";
+    std::size_t monos = 0;
+    const std::string mono = "\"Mono\": true";
+    for (std::size_t at = text.find(mono); at != std::string::npos; at = text.find(mono, at + 1))
+        ++monos;
+    EXPECT_EQ(monos, 20u) << text;
+    if (!c.link.empty()) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(c.link)));
+    }
+    for (const std::string &folder : {dir.path(), dir.file("real")})
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path() << " is left behind";
+}
+
+// The odd runs name the file as the even ones do, by a link to it, or by a link to its directory.
+INSTANTIATE_TEST_SUITE_P(
+    cases, edit_profile_parallel_test,
+    testing::Values(ParallelCase{"by_one_name", "", "", "real/profiles.json"},
+                    ParallelCase{"by_a_link_to_the_file", "link.json", "real/profiles.json", "link.json"},
+                    ParallelCase{"by_a_link_to_its_directory", "linked", "real", "linked/profiles.json"}),
+    CaseName());
 
 TEST(edit_profile_test, show_window_prints_the_tree_and_changes_nothing)
 {
