@@ -1,10 +1,12 @@
-// Loading a large profiles file, finding its last profile and saving one: 40,000 and 200,000
-// profiles, so that the two figures show whether the time grows with the file or faster.
+// Loading a large profiles file, finding its last profile and saving one (which reads the file
+// again): 40,000 and 200,000 profiles, so that the two figures show whether the time grows with
+// the file or faster.
 // Usage: profiles_bench WORKDIR
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -66,6 +68,7 @@ int main(int argc, char **argv)
             const double save = Seconds([&] { file.save(profile); });
             std::printf("  %8d %9.1f %9.3f %9.3f %9.3f\n", count, megabytes, load, lookup, save);
         }
+        std::filesystem::remove(path);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "profiles_bench: %s\n", error.what());
         return 1;
