@@ -526,6 +526,39 @@ TEST(host_test, encode_refuses_what_it_cannot_take_and_creates_no_file)
     EXPECT_EQ(ReadFile(cd), cdBytes);
 }
 
+TEST(host_test, output_that_cannot_be_written_is_a_failure_though_the_work_is_done)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.wav");
+    WriteWav(input, StereoSines(1.0, 300, 500), 44100, 2);
+    ASSERT_EQ(RunKorvane({"encode", input, "-o", dir.file("file.mp3")}).exitCode, 0);
+    const std::string profiles = dir.file("profiles.json");
+    WriteText(profiles, "[]");
+    WriteText(dir.file("ok"), "click \"OK\"\n");
+
+    const struct {
+        const char *what;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"info", {"info"}},
+        {"help", {"help", "encode"}},
+        {"show-window", {"show-window", "Car", "--profiles", profiles}},
+        {"encode", {"encode", input, "-o", dir.file("out.mp3")}},
+        {"edit-profile", {"edit-profile", "Car", "--profiles", profiles, "--script", dir.file("ok")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", Korvane};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult result = RunProgram(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, std::string("korvane: cannot write to standard output: ") + std::strerror(ENOSPC) + "\n");
+    }
+    // Only the report of the work is lost: the MP3 is complete, the profile saved.
+    EXPECT_EQ(ReadFile(dir.file("out.mp3")), ReadFile(dir.file("file.mp3")));
+    EXPECT_NE(ReadText(profiles).find("\"name\": \"Car\""), std::string::npos);
+}
+
 TEST(host_test, encode_that_cannot_write_reports_it_and_keeps_the_old_output)
 {
     TempDir dir;
