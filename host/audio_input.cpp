@@ -1,9 +1,14 @@
 // Opening and checking the input, and turning its samples into Korvane's little-endian buffer.
 #include "audio_input.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <utility>
 
 #include "failure.h"
+#include "input_file.h"
 
 namespace {
 
@@ -26,10 +31,35 @@ std::string DescribeSampleFormat(int format)
     return "an unknown sample format";
 }
 
+std::optional<int64_t> HeaderFrames(SNDFILE *file, int format)
+{
+    const int container = format & SF_FORMAT_TYPEMASK;
+    const bool aiff = container == SF_FORMAT_AIFF;
+    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX && !aiff)
+        return std::nullopt;
+    SF_CHUNK_INFO chunk{};
+    std::memcpy(chunk.id, aiff ? "SSND" : "data", 4);
+    chunk.id_size = 4;
+    SF_CHUNK_ITERATOR *found = sf_get_chunk_iterator(file, &chunk);
+    if (found == nullptr || sf_get_chunk_size(found, &chunk) != SF_ERR_NO_ERROR)
+        return std::nullopt;
+    // An AIFF's samples follow two words, offset and block size. A stream written before its
+    // length was known gives 0xFFFFFFFF.
+    const unsigned before = aiff ? 8 : 0;
+    if (chunk.datalen == 0xFFFFFFFF || chunk.datalen < before)
+        return std::nullopt;
+    return (chunk.datalen - before) / AudioInput::FrameBytes;
+}
+
 }  // namespace
 
 AudioInput AudioInput::Open(const std::string &path, bool raw)
 {
+    // libsndfile would read a device as an empty file.
+    struct stat status;
+    if ((path == "-" ? ::fstat(STDIN_FILENO, &status) : ::stat(path.c_str(), &status)) == 0)
+        if (const std::string why = WhyUnreadable(status.st_mode, Pipes::Taken); !why.empty())
+            throw HostError("cannot read " + path + ": " + why);
     SF_INFO info{};
     if (raw) {
         info.samplerate = SampleRate;
@@ -45,6 +75,10 @@ AudioInput AudioInput::Open(const std::string &path, bool raw)
         throw HostError(path + ": " + std::to_string(info.samplerate) + " Hz, " + std::to_string(info.channels) +
                         (info.channels == 1 ? " channel, " : " channels, ") + DescribeSampleFormat(info.format) +
                         "; korvane needs CD audio: 44100 Hz, 2 channels, 16-bit");
+    // A pipe's length shows only once it is read.
+    if (info.seekable != 0 && info.frames == 0)
+        throw HostError(path + " holds no audio");
+    input.headerFrames_ = HeaderFrames(file, info.format);
     return input;
 }
 
@@ -52,6 +86,8 @@ AudioInput::AudioInput(AudioInput &&other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
       frames_(other.frames_),
+      headerFrames_(other.headerFrames_),
+      framesRead_(other.framesRead_),
       samples_(std::move(other.samples_))
 {
 }
@@ -69,6 +105,9 @@ std::size_t AudioInput::read(std::vector<uint8_t> &bytes)
     const sf_count_t got = sf_readf_short(file_, samples_.data(), static_cast<sf_count_t>(wanted));
     if (got < static_cast<sf_count_t>(wanted) && sf_error(file_) != SF_ERR_NO_ERROR)
         throw HostError("cannot read " + path_ + ": " + sf_strerror(file_));
+    if (got == 0 && framesRead_ == 0)
+        throw HostError(path_ + " holds no audio");
+    framesRead_ += got;
     const std::size_t count = static_cast<std::size_t>(got) * Channels;
     for (std::size_t i = 0; i < count; ++i) {
         const auto sample = static_cast<uint16_t>(samples_[i]);

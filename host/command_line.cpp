@@ -46,6 +46,7 @@ const std::vector<CommandSpec> &Commands()
              {}},
             {"encode", "korvane encode IN -o OUT [options]", "input file", "encode CD audio into an MP3 file",
              "Encodes CD audio (44100 Hz, 2 channels, 16-bit: WAV, AIFF, FLAC, ...) from IN into the MP3 file OUT.\n"
+             "IN is a file, a pipe or - for standard input; OUT is a regular file, never standard output.\n"
              "OUT appears only when the encode has succeeded.",
              {
                  {"output", 'o', "OUT", "the MP3 file to write"},
@@ -199,4 +200,9 @@ std::string HelpText(const std::string &name)
 void PrintError(const std::string &message)
 {
     std::fprintf(stderr, "korvane: %s\n", message.c_str());
+}
+
+void PrintWarning(const std::string &message)
+{
+    std::fprintf(stderr, "korvane: warning: %s\n", message.c_str());
 }

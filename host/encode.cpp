@@ -16,6 +16,7 @@
 #include "audio_input.h"
 #include "commands.h"
 #include "failure.h"
+#include "input_file.h"
 #include "profiles_file.h"
 #include "progress.h"
 #include "track_lock.h"
@@ -96,20 +97,6 @@ private:
     TrackEncoder *encoder_;
 };
 
-// What a file that is not a regular one is, for a message.
-const char *KindOf(mode_t mode)
-{
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
-
 // An existing output may be replaced, unless it is the input itself or not a regular file: the
 // finished file is renamed over OUT, which would replace a device or a pipe instead of writing to it.
 void CheckOutput(const std::string &input, const std::string &output)
@@ -132,11 +119,22 @@ std::string WriteFailure(const std::string &path, int error)
     return "cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO);
 }
 
+// m:ss, rounded.
 std::string Duration(int64_t frames)
 {
     const int64_t seconds = (frames + AudioInput::SampleRate / 2) / AudioInput::SampleRate;
     char text[32];
     std::snprintf(text, sizeof text, "%" PRId64 ":%02" PRId64, seconds / 60, seconds % 60);
+    return text;
+}
+
+// m:ss.hh, cut rather than rounded, so that what a track holds never shows longer than it is.
+std::string ExactDuration(int64_t frames)
+{
+    const int64_t hundredths = frames * 100 / AudioInput::SampleRate;
+    char text[40];
+    std::snprintf(text, sizeof text, "%" PRId64 ":%02" PRId64 ".%02" PRId64, hundredths / 6000,
+                  hundredths / 100 % 60, hundredths % 100);
     return text;
 }
 
@@ -146,6 +144,12 @@ int RunEncode(const CommandLine &line)
 {
     if (!line.has("output"))
         throw UsageError("encode needs -o OUT", "encode");
+    if (line.value("output").empty())
+        throw UsageError("the output's name is empty; -o needs the MP3 file to write", "encode");
+    if (line.value("output") == "-")
+        throw UsageError("-o - would be standard output; korvane writes an MP3 only to a regular file, which it reads "
+                         "back to finish it",
+                         "encode");
     if (line.has("profiles") && !line.has("profile"))
         throw UsageError("--profiles goes with --profile NAME", "encode");
     const std::string &inputPath = line.operands[0];
@@ -214,6 +218,9 @@ int RunEncode(const CommandLine &line)
     });
     output.commit();
 
+    if (const std::optional<int64_t> header = input.headerFrames(); header && encoded < *header)
+        PrintWarning(inputPath + " is cut off: its header says " + ExactDuration(*header) + " of audio, it holds " +
+                     ExactDuration(encoded) + "; the MP3 has what is there");
     struct stat written;
     const long long size = ::stat(outputPath.c_str(), &written) == 0 ? static_cast<long long>(written.st_size) : 0;
     std::printf("wrote %s (%lld bytes, %s of audio)\n", outputPath.c_str(), size, Duration(encoded).c_str());

@@ -19,3 +19,5 @@ struct UsageError : std::runtime_error {
 
 // Prints "korvane: MESSAGE" on standard error.
 void PrintError(const std::string &message);
+// Prints "korvane: warning: MESSAGE" on standard error, for what korvane goes on despite.
+void PrintWarning(const std::string &message);

@@ -488,6 +488,13 @@ TEST(host_test, encode_refuses_what_it_cannot_take_and_creates_no_file)
     }
     const std::string regularOnly = "; korvane writes an MP3 only to a regular file, which it reads back to finish it";
 
+    // A header and no audio, as the first 44 bytes of a rip; nothing at all, raw.
+    const std::string header = dir.file("header.wav");
+    WriteText(header, ReadText(cd).substr(0, 44));
+    const std::string empty = dir.file("empty.cdda");
+    WriteText(empty, "");
+    const std::string notStreams = ", not a regular file or a pipe";
+
     const std::string needs = "; korvane needs CD audio: 44100 Hz, 2 channels, 16-bit";
     const std::string out = dir.file("out.mp3");
     const struct {
@@ -500,6 +507,14 @@ TEST(host_test, encode_refuses_what_it_cannot_take_and_creates_no_file)
         {"24-bit", {dir.file("24bit.wav"), "-o", out}, dir.file("24bit.wav") + ": 44100 Hz, 2 channels, 24-bit" + needs},
         {"a missing input", {dir.file("missing.wav"), "-o", out},
          "cannot read " + dir.file("missing.wav") + ": " + missingMessage},
+        {"a header without audio", {header, "-o", out}, header + " holds no audio"},
+        {"an empty raw file", {empty, "--raw", "-o", out}, empty + " holds no audio"},
+        {"a device as input", {"/dev/zero", "--raw", "-o", out},
+         "cannot read /dev/zero: it is a character device" + notStreams},
+        {"a directory as input", {dir.path(), "-o", out},
+         "cannot read " + dir.path() + ": it is a directory" + notStreams},
+        {"a device as standard input (/dev/null here)", {"-", "--raw", "-o", out},
+         "cannot read -: it is a character device" + notStreams},
         {"an unwritable directory", {cd, "-o", locked + "/out.mp3"},
          "cannot create " + locked + "/out.mp3: " + std::strerror(lockedError)},
         {"the input as output", {cd, "-o", cd},
@@ -524,6 +539,100 @@ TEST(host_test, encode_refuses_what_it_cannot_take_and_creates_no_file)
         EXPECT_FALSE(std::filesystem::exists(locked + "/out.mp3"));
     }
     EXPECT_EQ(ReadFile(cd), cdBytes);
+}
+
+TEST(host_test, encode_reads_a_pipe_or_standard_input_and_refuses_one_without_audio)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.wav");
+    WriteWav(input, StereoSines(1.0, 300, 500), 44100, 2);
+    ASSERT_EQ(RunKorvane({"encode", input, "-o", dir.file("file.mp3")}).exitCode, 0);
+    const std::vector<uint8_t> expected = ReadFile(dir.file("file.mp3"));
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string out = dir.file("out.mp3");
+
+    // $0 is korvane, $1 the WAV file, $2 the output, $3 the named pipe.
+    const struct {
+        const char *what;
+        std::string script;
+        std::string err;  // empty: the MP3 is the file's
+    } cases[] = {
+        {"a pipe as standard input", "cat \"$1\" | \"$0\" encode - -o \"$2\"", ""},
+        {"a file as standard input", "\"$0\" encode - -o \"$2\" <\"$1\"", ""},
+        {"a named pipe", "cat \"$1\" >\"$3\" 2>/dev/null & \"$0\" encode \"$3\" -o \"$2\"", ""},
+        // A pipe's length shows only at its end, after the output's temporary file is made.
+        {"an empty pipe", "printf '' | \"$0\" encode - --raw -o \"$2\"", "korvane: - holds no audio\n"},
+        {"a header without audio through a pipe", "head -c 44 \"$1\" | \"$0\" encode - -o \"$2\"",
+         "korvane: - holds no audio\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(out);
+        const RunResult result = RunProgram({"/bin/sh", "-c", c.script, Korvane, input, out, fifo});
+        EXPECT_EQ(result.err, c.err);
+        if (c.err.empty()) {
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_EQ(ReadFile(out), expected);
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"fifo", "file.mp3", "in.wav"}));
+    }
+}
+
+TEST(host_test, encode_of_a_cut_off_track_warns_and_encodes_what_is_there)
+{
+    TempDir dir;
+    const std::vector<int16_t> whole = StereoSines(2.0, 440, 660);
+    const std::size_t kept = 22050;  // frames: half a second
+    const std::vector<int16_t> there(whole.begin(), whole.begin() + 2 * kept);
+    WriteWav(dir.file("there.wav"), there, 44100, 2);
+    ASSERT_EQ(RunKorvane({"encode", dir.file("there.wav"), "-o", dir.file("there.mp3")}).exitCode, 0);
+    const std::vector<uint8_t> expected = ReadFile(dir.file("there.mp3"));
+    WriteAudio(dir.file("there.aiff"), there, 44100, 2, 16, SF_FORMAT_AIFF);
+
+    // Two seconds written, then all after the first half second cut away: the header still says 2.
+    const auto cutOff = [&](const std::string &name, int format) {
+        const std::string path = dir.file(name);
+        WriteAudio(path, whole, 44100, 2, 16, format);
+        const std::string bytes = ReadText(path);
+        const std::size_t header = bytes.size() - whole.size() * 2;
+        EXPECT_LT(header, 64u) << name << ": the samples are not at the end";
+        WriteText(path, bytes.substr(0, header + kept * 4));
+        return path;
+    };
+    const std::string wav = cutOff("cut.wav", SF_FORMAT_WAV);
+    const std::string aiff = cutOff("cut.aiff", SF_FORMAT_AIFF);
+
+    const std::string file = "\"$0\" encode \"$1\" -o \"$2\"";
+    const std::string pipe = "cat \"$1\" | \"$0\" encode - -o \"$2\"";
+    const struct {
+        const char *what;
+        std::string script;  // $0 is korvane, $1 the input, $2 the output
+        std::string input;
+        std::string named;  // as the warning names the input; empty: no warning
+    } cases[] = {
+        {"a cut-off WAV", file, wav, wav},
+        {"a cut-off AIFF", file, aiff, aiff},
+        {"a cut-off WAV through a pipe", pipe, wav, "-"},
+        {"a cut-off AIFF through a pipe", pipe, aiff, "-"},
+        {"a whole AIFF", file, dir.file("there.aiff"), ""},
+        {"a whole WAV through a pipe", pipe, dir.file("there.wav"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.file("out.mp3");
+        const RunResult result = RunProgram({"/bin/sh", "-c", c.script, Korvane, c.input, out});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, c.named.empty() ? std::string()
+                                              : "korvane: warning: " + c.named +
+                                                    " is cut off: its header says 0:02.00 of audio, it holds 0:00.50; "
+                                                    "the MP3 has what is there\n");
+        EXPECT_EQ(ReadFile(out), expected);
+        EXPECT_EQ(DecodeMp3(out).sampleFrames(), kept);
+    }
 }
 
 TEST(host_test, output_that_cannot_be_written_is_a_failure_though_the_work_is_done)
@@ -803,6 +912,12 @@ TEST(host_test, command_line_help_and_mistakes)
          "korvane: --profile-index needs a whole number from -2147483648 to 4294967295, not 'two'\n"
          "Try 'korvane encode --help' for more information.\n"},
         {{"info", "extra"}, 2, "", "korvane: info takes no operands\nTry 'korvane info --help' for more information.\n"},
+        {{"encode", "in.wav", "-o", ""}, 2, "",
+         "korvane: the output's name is empty; -o needs the MP3 file to write\n"
+         "Try 'korvane encode --help' for more information.\n"},
+        {{"encode", "in.wav", "-o", "-"}, 2, "",
+         "korvane: -o - would be standard output; korvane writes an MP3 only to a regular file, which it reads back "
+         "to finish it\nTry 'korvane encode --help' for more information.\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -1,0 +1,16 @@
+// The files that the user gives korvane to read: what kind a path names.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// What a file that is not a regular one is, for a message: "a directory", "a character device",
+// "a block device", "a pipe" or "a socket".
+const char *KindOf(mode_t mode);
+
+// Whether a reader takes a pipe besides a regular file.
+enum class Pipes { Refused, Taken };
+
+// Empty when a file of that mode can be read; else why not: "it is a directory, not a regular file".
+std::string WhyUnreadable(mode_t mode, Pipes pipes);
