@@ -27,7 +27,7 @@ const std::vector<OptionSpec> &MachineOptionSpecs()
 {
     static const std::vector<OptionSpec> specs = {
         {"plugin", 0, "PATH", "the plug-in file (default: mp3.encoder next to korvane)"},
-        {"catalog-dir", 0, "DIR", "where catalogs are found (default: catalogs next to korvane)"},
+        {"catalog-dir", 0, "DIR", "where --language finds its catalog (default: catalogs next to korvane)"},
         {"language", 0, "NAME", "use DIR/NAME/encoders.catalog (default: the built-in English texts)"},
     };
     return specs;
@@ -162,6 +162,14 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
         } else {
             throw UsageError("option '" + name + "' needs a value (" + option->value + ")", first);
         }
+    }
+    // A language is looked up inside the catalog directory, never elsewhere.
+    if (const auto language = line.options.find("language"); language != line.options.end()) {
+        const std::string &name = language->second;
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            throw UsageError("--language takes the plain name of a directory in the catalog directory, not '" + name +
+                                 "'",
+                             first);
     }
     if (line.operands.size() != (command->operand ? 1u : 0u))
         throw UsageError(command->operand ? first + " needs exactly 1 " + command->operand : first + " takes no operands",

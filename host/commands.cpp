@@ -2,6 +2,37 @@
 #include "commands.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "failure.h"
+#include "input_file.h"
+
+namespace {
+
+// The plug-in takes a missing or malformed catalog silently for none and shows its built-in
+// texts; korvane refuses a malformed one and says when it finds none.
+void CheckCatalog(const CommandLine &line, const sim::MachineConfig &config)
+{
+    const std::string english = "; the plug-in's built-in English texts are used";
+    if (config.language.empty()) {
+        if (line.has("catalog-dir"))
+            PrintWarning("--catalog-dir has no effect without --language NAME" + english);
+        return;
+    }
+    const std::string path = config.catalogDir + "/" + config.language + "/encoders.catalog";
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) {
+        PrintWarning("no catalog " + path + english);
+        return;
+    }
+    // A regular file only: the plug-in reads it again.
+    const std::string text = ReadWholeFile("catalog", path, Pipes::Refused);
+    if (const sim::CatalogParse parsed = sim::ParseCatalog(text); !parsed.error.empty())
+        throw HostError(path + ": " + parsed.error);
+}
+
+}  // namespace
 
 Plugin LoadPlugin(const CommandLine &line)
 {
@@ -18,6 +49,7 @@ sim::MachineConfig MachineConfigOf(const CommandLine &line)
     sim::MachineConfig config = sim::MachineConfig::Default();
     config.catalogDir = line.has("catalog-dir") ? line.value("catalog-dir") : ExecutableDirectory() + "/catalogs";
     config.language = line.value("language");
+    CheckCatalog(line, config);
     return config;
 }
 

@@ -19,4 +19,5 @@ Plugin LoadPlugin(const CommandLine &line);
 // --profiles, or the profiles file in the user's configuration directory.
 std::string ProfilesPath(const CommandLine &line);
 // The machine of this processor with --catalog-dir (default: catalogs next to korvane) and --language.
+// Throws HostError for a catalog that the plug-in could not read; warns when there is none to read.
 sim::MachineConfig MachineConfigOf(const CommandLine &line);

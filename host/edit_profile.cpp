@@ -1,15 +1,12 @@
 // korvane edit-profile and show-window: the plug-in's editor on a stored profile.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "commands.h"
 #include "desktop.h"
 #include "failure.h"
+#include "input_file.h"
 #include "script.h"
 #include "terminal/terminal_input.h"
 
@@ -40,11 +37,8 @@ StoredProfile Edited(const StoredProfile &before, const std::map<std::string, si
 
 sim::Script ReadScript(const std::string &path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw HostError("cannot read the script " + path + ": " + std::strerror(errno));
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    sim::Script script = sim::ParseScript(text);
+    // A pipe too, as from --script <(generate-actions).
+    sim::Script script = sim::ParseScript(ReadWholeFile("script", path, Pipes::Taken));
     if (!script.error.empty())
         throw HostError(path + ": " + script.error);
     return script;

@@ -1,28 +1,12 @@
-// The machine for one command: its configuration, the catalog check, and the end-of-machine report.
+// The machine for one command, between InitEncoder and ClearEncoder, and the end-of-machine report.
 #include "encoder_session.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "failure.h"
 
 namespace {
-
-// The plug-in would take a malformed catalog silently for a missing one; korvane says so instead.
-void CheckCatalog(const sim::MachineConfig &config)
-{
-    if (config.language.empty())
-        return;
-    const std::string path = config.catalogDir + "/" + config.language + "/encoders.catalog";
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (const sim::CatalogParse parsed = sim::ParseCatalog(text); !parsed.error.empty())
-        throw HostError(path + ": " + parsed.error);
-}
 
 std::string MessageOf(const std::exception_ptr &failure)
 {
@@ -39,7 +23,6 @@ std::string MessageOf(const std::exception_ptr &failure)
 
 void WithEncoder(const Plugin &plugin, sim::MachineConfig config, const std::function<void(sim::Machine &)> &work)
 {
-    CheckCatalog(config);
     sim::Machine machine(std::move(config));
 
     const EncoderFunctions &plugIn = plugin.functions();

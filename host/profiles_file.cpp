@@ -12,13 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <unordered_set>
 
 #include "atomic_file.h"
 #include "failure.h"
+#include "input_file.h"
 
 namespace {
 
@@ -172,10 +171,8 @@ private:
 
 ProfilesFile ProfilesFile::Load(const std::string &path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw HostError("cannot read the profiles file " + path + ": " + std::strerror(errno));
-    return FromText(path, {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+    // A regular file only: edit-profile writes it back by renaming a new file over it.
+    return FromText(path, ReadWholeFile("profiles file", path, Pipes::Refused));
 }
 
 ProfilesFile ProfilesFile::FromText(const std::string &path, const std::string &text)

@@ -394,6 +394,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ParallelCase{"by_a_link_to_its_directory", "linked", "real", "linked/profiles.json"}),
     CaseName());
 
+TEST(edit_profile_test, script_may_come_through_a_pipe)
+{
+    TempDir dir;
+    WriteText(dir.file("profiles.json"), Stored);
+    const RunResult result = RunProgram({"/bin/sh", "-c",
+                                         "printf 'click \"OK\"\\n' | "
+                                         "exec \"$0\" edit-profile Car --profiles \"$1\" --script /dev/stdin",
+                                         Korvane, dir.file("profiles.json")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "saved profile \"Car\" in " + dir.file("profiles.json") + "\n");
+    EXPECT_NE(ReadText(dir.file("profiles.json")).find("\"BitRate\": 192"), std::string::npos);
+}
+
 TEST(edit_profile_test, show_window_prints_the_tree_and_changes_nothing)
 {
     TempDir dir;

@@ -357,16 +357,26 @@ TEST(host_test, info_prints_the_identity_the_record_and_the_profile_names)
     const std::string builtInCredits = plugin.functions().GetEncoderInformation()->credits;
     ASSERT_EQ(std::count(builtInCredits.begin(), builtInCredits.end(), '\n'), 2);
     const auto german = CatalogTexts(Catalogs + "/deutsch/encoders.catalog");
+    const std::string builtIn = InfoOutput("MP3 encoder plugin based on LAME (AltiVec version)", builtInCredits);
+    const std::string english = "; the plug-in's built-in English texts are used\n";
 
+    // A catalog that is not there is no failure: the plug-in shows its own texts, and korvane says why.
     const struct {
         const char *what;
         std::vector<std::string> options;
         std::string output;
+        std::string err;
     } cases[] = {
-        {"built-in texts", {}, InfoOutput("MP3 encoder plugin based on LAME (AltiVec version)", builtInCredits)},
+        {"built-in texts", {}, builtIn, ""},
         {"a German catalog; the profile names stay English",
          {"--catalog-dir", Catalogs, "--language", "deutsch"},
-         InfoOutput(german.at(26), german.at(27))},
+         InfoOutput(german.at(26), german.at(27)), ""},
+        {"a language without a catalog", {"--catalog-dir", Catalogs, "--language", "klingon"}, builtIn,
+         "korvane: warning: no catalog " + Catalogs + "/klingon/encoders.catalog" + english},
+        {"a language without a catalog next to korvane", {"--language", "klingon"}, builtIn,
+         "korvane: warning: no catalog " KORVANE_BUILD_DIR "/catalogs/klingon/encoders.catalog" + english},
+        {"a catalog directory without a language", {"--catalog-dir", Catalogs}, builtIn,
+         "korvane: warning: --catalog-dir has no effect without --language NAME" + english},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,7 +384,7 @@ TEST(host_test, info_prints_the_identity_the_record_and_the_profile_names)
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const RunResult result = RunKorvane(arguments);
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.out, c.output);
     }
 }
@@ -668,6 +678,59 @@ TEST(host_test, output_that_cannot_be_written_is_a_failure_though_the_work_is_do
     EXPECT_NE(ReadText(profiles).find("\"name\": \"Car\""), std::string::npos);
 }
 
+TEST(host_test, a_profiles_file_script_or_catalog_that_is_no_file_is_refused_naming_it)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.wav");
+    WriteWav(input, StereoSines(0.1, 440, 660), 44100, 2);
+    const std::string profiles = dir.file("profiles.json");
+    const std::string stored = R"([{"name": "Car"}])";
+    WriteText(profiles, stored);
+    const std::string catalogs = dir.file("catalogs");
+    std::filesystem::create_directories(catalogs + "/folder/encoders.catalog");
+    std::filesystem::create_directories(catalogs + "/device");
+    std::filesystem::create_symlink("/dev/null", catalogs + "/device/encoders.catalog");
+    const std::string regular = ", not a regular file";
+    const std::string orPipe = ", not a regular file or a pipe";
+
+    // A profiles file is written back by renaming a new one over it, and the plug-in reads the catalog
+    // again, so only a script may be a pipe.
+    const struct {
+        const char *what;
+        std::string standardInput;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"a directory as profiles file", "",
+         {"encode", input, "-o", dir.file("out.mp3"), "--profile", "Car", "--profiles", dir.path()},
+         "cannot read the profiles file " + dir.path() + ": it is a directory" + regular},
+        {"a device as profiles file", "", {"show-window", "Car", "--profiles", "/dev/null"},
+         "cannot read the profiles file /dev/null: it is a character device" + regular},
+        {"a pipe as profiles file", stored, {"show-window", "Car", "--profiles", "/dev/stdin"},
+         "cannot read the profiles file /dev/stdin: it is a pipe" + regular},
+        {"a directory as script", "", {"edit-profile", "Car", "--profiles", profiles, "--script", dir.path()},
+         "cannot read the script " + dir.path() + ": it is a directory" + orPipe},
+        {"a device as script", "", {"edit-profile", "Car", "--profiles", profiles, "--script", "/dev/null"},
+         "cannot read the script /dev/null: it is a character device" + orPipe},
+        {"a directory as catalog", "", {"info", "--catalog-dir", catalogs, "--language", "folder"},
+         "cannot read the catalog " + catalogs + "/folder/encoders.catalog: it is a directory" + regular},
+        {"a device as catalog", "", {"info", "--catalog-dir", catalogs, "--language", "device"},
+         "cannot read the catalog " + catalogs + "/device/encoders.catalog: it is a character device" + regular},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"/bin/sh", "-c", "printf '%s' \"$0\" | exec \"$@\"", c.standardInput,
+                                              Korvane};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult result = RunProgram(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "korvane: " + c.message + "\n");
+    }
+    EXPECT_EQ(ReadText(profiles), stored);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.mp3")));
+}
+
 TEST(host_test, encode_that_cannot_write_reports_it_and_keeps_the_old_output)
 {
     TempDir dir;
@@ -883,6 +946,10 @@ TEST(host_test, the_profile_or_index_decides_the_stream)
 
 TEST(host_test, command_line_help_and_mistakes)
 {
+    const auto language = [](const std::string &name, const std::string &command) {
+        return "korvane: --language takes the plain name of a directory in the catalog directory, not '" + name +
+               "'\nTry 'korvane " + command + " --help' for more information.\n";
+    };
     const std::string encodeHelp = RunKorvane({"encode", "--help"}).out;
     EXPECT_THAT(encodeHelp, StartsWith("usage: korvane encode IN -o OUT [options]\n"));
     for (const char *option : {"-o, --output OUT", "--raw", "--profile NAME", "--profiles FILE", "--profile-index N",
@@ -918,6 +985,11 @@ TEST(host_test, command_line_help_and_mistakes)
         {{"encode", "in.wav", "-o", "-"}, 2, "",
          "korvane: -o - would be standard output; korvane writes an MP3 only to a regular file, which it reads back "
          "to finish it\nTry 'korvane encode --help' for more information.\n"},
+        {{"info", "--language", "../deutsch"}, 2, "", language("../deutsch", "info")},
+        {{"show-window", "Car", "--language=deutsch/"}, 2, "", language("deutsch/", "show-window")},
+        {{"encode", "in.wav", "-o", "out.mp3", "--language", ".."}, 2, "", language("..", "encode")},
+        {{"info", "--language", "."}, 2, "", language(".", "info")},
+        {{"info", "--language", ""}, 2, "", language("", "info")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
