@@ -55,9 +55,11 @@ std::optional<int64_t> HeaderFrames(SNDFILE *file, int format)
 
 AudioInput AudioInput::Open(const std::string &path, bool raw)
 {
-    // libsndfile would read a device as an empty file.
+    // libsndfile would read a device as an empty file. Standard input may also be a socket.
     struct stat status;
-    if ((path == "-" ? ::fstat(STDIN_FILENO, &status) : ::stat(path.c_str(), &status)) == 0)
+    const bool standardInput = path == "-";
+    if ((standardInput ? ::fstat(STDIN_FILENO, &status) : ::stat(path.c_str(), &status)) == 0 &&
+        !(standardInput && S_ISSOCK(status.st_mode)))
         if (const std::string why = WhyUnreadable(status.st_mode, Pipes::Taken); !why.empty())
             throw HostError("cannot read " + path + ": " + why);
     SF_INFO info{};

@@ -1,4 +1,6 @@
 // korvane edit-profile and show-window: the plug-in's editor on a stored profile.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -86,7 +88,11 @@ private:
 int RunEditProfile(const CommandLine &line)
 {
     const std::string name = line.operands[0];
-    ProfilesFile file = ProfilesFile::LoadOrNew(ProfilesPath(line));
+    const std::string path = ProfilesPath(line);
+    // The save reads the file again and renames a new one over it, which a pipe cannot take.
+    if (struct stat status {}; ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
+        throw HostError("cannot edit the profiles file " + path + ": it is a pipe, not a regular file");
+    ProfilesFile file = ProfilesFile::LoadOrNew(path);
     const StoredProfile before = ProfileOrNew(file, name);
     std::unique_ptr<sim::UserInput> user;
     if (line.has("script")) {

@@ -171,8 +171,8 @@ private:
 
 ProfilesFile ProfilesFile::Load(const std::string &path)
 {
-    // A regular file only: edit-profile writes it back by renaming a new file over it.
-    return FromText(path, ReadWholeFile("profiles file", path, Pipes::Refused));
+    // A pipe too, for encode and show-window; edit-profile refuses one, which it could not write back.
+    return FromText(path, ReadWholeFile("profiles file", path, Pipes::Taken));
 }
 
 ProfilesFile ProfilesFile::FromText(const std::string &path, const std::string &text)

@@ -571,6 +571,11 @@ TEST(host_test, encode_reads_a_pipe_or_standard_input_and_refuses_one_without_au
         {"a pipe as standard input", "cat \"$1\" | \"$0\" encode - -o \"$2\"", ""},
         {"a file as standard input", "\"$0\" encode - -o \"$2\" <\"$1\"", ""},
         {"a named pipe", "cat \"$1\" >\"$3\" 2>/dev/null & \"$0\" encode \"$3\" -o \"$2\"", ""},
+        {"a socket as standard input",
+         "perl -MSocket -e 'my $in = shift; socketpair(W, R, AF_UNIX, SOCK_STREAM, 0) or die;"
+         " if (fork) { close W; open(STDIN, \"<&R\") or die; exec @ARGV } close R; open(F, \"<\", $in) or die;"
+         " binmode F; binmode W; local $/ = \\65536; print W $_ while <F>; close W' \"$1\" \"$0\" encode - -o \"$2\"",
+         ""},
         // A pipe's length shows only at its end, after the output's temporary file is made.
         {"an empty pipe", "printf '' | \"$0\" encode - --raw -o \"$2\"", "korvane: - holds no audio\n"},
         {"a header without audio through a pipe", "head -c 44 \"$1\" | \"$0\" encode - -o \"$2\"",
@@ -693,8 +698,8 @@ TEST(host_test, a_profiles_file_script_or_catalog_that_is_no_file_is_refused_nam
     const std::string regular = ", not a regular file";
     const std::string orPipe = ", not a regular file or a pipe";
 
-    // A profiles file is written back by renaming a new one over it, and the plug-in reads the catalog
-    // again, so only a script may be a pipe.
+    // edit-profile writes the profiles file back by renaming a new one over it, and the plug-in reads
+    // the catalog again, so neither may be a pipe there.
     const struct {
         const char *what;
         std::string standardInput;
@@ -703,11 +708,12 @@ TEST(host_test, a_profiles_file_script_or_catalog_that_is_no_file_is_refused_nam
     } cases[] = {
         {"a directory as profiles file", "",
          {"encode", input, "-o", dir.file("out.mp3"), "--profile", "Car", "--profiles", dir.path()},
-         "cannot read the profiles file " + dir.path() + ": it is a directory" + regular},
+         "cannot read the profiles file " + dir.path() + ": it is a directory" + orPipe},
         {"a device as profiles file", "", {"show-window", "Car", "--profiles", "/dev/null"},
-         "cannot read the profiles file /dev/null: it is a character device" + regular},
-        {"a pipe as profiles file", stored, {"show-window", "Car", "--profiles", "/dev/stdin"},
-         "cannot read the profiles file /dev/stdin: it is a pipe" + regular},
+         "cannot read the profiles file /dev/null: it is a character device" + orPipe},
+        {"a pipe as the profiles file to edit", stored,
+         {"edit-profile", "Car", "--profiles", "/dev/stdin", "--script", dir.file("no-script")},
+         "cannot edit the profiles file /dev/stdin: it is a pipe" + regular},
         {"a directory as script", "", {"edit-profile", "Car", "--profiles", profiles, "--script", dir.path()},
          "cannot read the script " + dir.path() + ": it is a directory" + orPipe},
         {"a device as script", "", {"edit-profile", "Car", "--profiles", profiles, "--script", "/dev/null"},
@@ -729,6 +735,12 @@ TEST(host_test, a_profiles_file_script_or_catalog_that_is_no_file_is_refused_nam
     }
     EXPECT_EQ(ReadText(profiles), stored);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.mp3")));
+
+    // Only read, the profiles file may come through a pipe.
+    const RunResult piped = RunProgram({"/bin/sh", "-c", "printf '%s' \"$0\" | exec \"$@\"", stored, Korvane, "encode",
+                                        input, "-o", dir.file("out.mp3"), "--profile", "Car", "--profiles", "/dev/stdin"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out.mp3")));
 }
 
 TEST(host_test, encode_that_cannot_write_reports_it_and_keeps_the_old_output)
