@@ -1,6 +1,7 @@
 // The temporary file behind AtomicFile, and the signal handler that removes it.
 #include "atomic_file.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +21,27 @@ namespace {
 char pendingPath[PATH_MAX];
 volatile std::sig_atomic_t pending = 0;
 
-constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that remove it: those of DeadlySignals and the real-time ones that had their default
+// action.
+sigset_t handled;
+
+// The catchable signals whose default action ends the process, besides the real-time ones.
+constexpr int DeadlySignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// As many links as Linux follows in one path.
+constexpr int MaxLinks = 40;
 
 extern "C" void RemovePendingAndDie(int signal)
 {
@@ -39,27 +60,28 @@ void InstallHandlers()
     action.sa_handler = RemovePendingAndDie;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal : CleanupSignals) {
+    sigemptyset(&handled);
+    const auto take = [&](int signal) {
+        // A signal that our parent told us to ignore stays ignored, and one that another handler
+        // takes (a sanitizer's, a profiler's) stays theirs: only the default action surely ends us.
         struct sigaction previous {};
-        // A signal that our parent told us to ignore stays ignored.
-        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(signal, &action, nullptr);
-    }
+        if (::sigaction(signal, nullptr, &previous) != 0 || (previous.sa_flags & SA_SIGINFO) != 0 ||
+            previous.sa_handler != SIG_DFL)
+            return;
+        if (::sigaction(signal, &action, nullptr) == 0)
+            sigaddset(&handled, signal);
+    };
+    for (int signal : DeadlySignals)
+        take(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        take(signal);
     installed = true;
 }
 
 // Keeps the cleanup signals out while the pending path changes.
 class SignalBlock {
 public:
-    SignalBlock()
-    {
-        sigset_t signals;
-        sigemptyset(&signals);
-        for (int signal : CleanupSignals)
-            sigaddset(&signals, signal);
-        ::pthread_sigmask(SIG_BLOCK, &signals, &previous_);
-    }
+    SignalBlock() { ::pthread_sigmask(SIG_BLOCK, &handled, &previous_); }
     SignalBlock(const SignalBlock &) = delete;
     SignalBlock &operator=(const SignalBlock &) = delete;
     ~SignalBlock() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
@@ -75,34 +97,67 @@ mode_t CreationMode()
     return 0666 & ~mask;
 }
 
-// The mode that NAME keeps: an existing file's own, else the usual one for a new file.
-mode_t ModeFor(const std::string &path)
+// A name that is a symbolic link is written through: the file it names is replaced, the link stays.
+// The link may name a file that is not there yet, or another link.
+std::string WrittenPath(const std::string &name)
 {
-    struct stat existing;
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    return CreationMode();
+    std::filesystem::path path = name;
+    for (int links = 0;; ++links) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path.string();
+        if (links == MaxLinks)
+            throw HostError("cannot write " + name + ": " + std::strerror(ELOOP));
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            return path.string();
+        // Relative to the link's directory; an absolute target replaces the whole.
+        path = path.parent_path() / target;
+    }
 }
 
-// A name that is a symbolic link is written through: the file it names is replaced, the link stays.
-std::string WrittenPath(std::string path)
+// ".NAME.XXXXXX" beside NAME. A long NAME is cut at a character, so that the temporary name is no
+// longer than the directory allows a name to be; a NAME that is too long itself is left to the
+// system to refuse.
+std::string TemporaryPattern(const std::filesystem::path &target)
 {
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-        if (!error)
-            return resolved.string();
+    const std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
+    std::string name = target.filename().string();
+    const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    constexpr std::size_t Added = sizeof "..XXXXXX" - 1;  // the two dots and the random part
+    if (name.size() <= longest && name.size() + Added > longest && longest > Added) {
+        std::size_t kept = longest - Added;
+        while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)  // inside a UTF-8 character
+            --kept;
+        name.resize(kept);
     }
-    return path;
+    return directory + "/." + name + ".XXXXXX";
+}
+
+// The new file takes the old one's owner and group where the process may give them: root gives
+// both, others only a group they are in; what is refused (EPERM, or EINVAL for an id outside our
+// user namespace) stays ours. Then the mode, as a change of owner clears the set-ID bits.
+void TakeOver(int fd, const struct stat *old)
+{
+    if (old != nullptr && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+    }
+    // mkstemp makes the file private; the finished file keeps the permissions the old one had.
+    ::fchmod(fd, old != nullptr ? old->st_mode & 07777 : CreationMode());
 }
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(WrittenPath(std::move(path)))
+AtomicFile::AtomicFile(std::string path) : path_(WrittenPath(path))
 {
-    const std::filesystem::path target(path_);
-    const std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
-    const std::string pattern = directory + "/." + target.filename().string() + ".XXXXXX";
+    struct stat old;
+    const bool replacing = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // The rename would replace a file even where writing to it is not allowed; lame and cp refuse.
+    if (replacing && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        throw HostError("cannot write " + path_ + ": " + std::strerror(EACCES));
+    const std::string pattern = TemporaryPattern(path_);
     if (pending != 0)
         throw std::logic_error("a second AtomicFile while one is pending");
     if (pattern.size() >= sizeof pendingPath)
@@ -119,8 +174,7 @@ AtomicFile::AtomicFile(std::string path) : path_(WrittenPath(std::move(path)))
         temporaryPath_ = pendingPath;
         pending = 1;
     }
-    // mkstemp makes the file private; the finished file keeps the permissions the old one had.
-    ::fchmod(fd, ModeFor(path_));
+    TakeOver(fd, replacing ? &old : nullptr);
     stream_ = ::fdopen(fd, "w+b");
     if (stream_ == nullptr) {
         const int error = errno;

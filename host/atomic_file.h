@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <string>
 
-// Written as a temporary file ".NAME.XXXXXX" in the same directory and renamed over NAME by
-// commit(). Until then a failure, the owner's end, or SIGINT, SIGTERM or SIGHUP removes the
-// temporary file, so NAME is either untouched or complete. One at a time per process.
+// Written as a temporary file ".NAME.XXXXXX" in the same directory (NAME cut short at a character
+// when the whole would be too long a name) and renamed over NAME by commit(). An existing NAME that
+// the user may not write is refused; otherwise the new file keeps its mode, and its owner and group
+// as far as the process may set them. A NAME that is a symbolic link is written through: the file
+// it names, there or not yet, is replaced and the link stays. Until commit() a failure, the owner's
+// end, or a signal whose default action ends the process removes the temporary file, so NAME is
+// either untouched or complete. One at a time per process.
 class AtomicFile {
 public:
     // Creates the temporary file, open for reading and writing; throws HostError.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,6 +126,56 @@ TEST(edit_profile_test, saving_keeps_the_file_s_permissions_and_a_link_to_it)
     EXPECT_NE(ReadText(real).find("\"BitRate\": 192"), std::string::npos);
     EXPECT_EQ(std::filesystem::status(real).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(edit_profile_test, saving_keeps_the_file_s_owner_and_group)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    TempDir dir;
+    const std::string file = dir.file("profiles.json");
+    WriteText(file, Stored);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    ASSERT_EQ(Edit(dir, "Car", "click \"OK\"\n").exitCode, 0);
+    EXPECT_NE(ReadText(file).find("\"BitRate\": 192"), std::string::npos);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+}
+
+TEST(edit_profile_test, saving_refuses_a_file_its_user_may_not_write)
+{
+    if (const std::string why = WhyNobodyCannotRun(Korvane); !why.empty())
+        GTEST_SKIP() << why;
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);  // nobody's to write in too
+    const std::string file = dir.file("profiles.json");
+    WriteText(file, Stored);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    WriteText(dir.file("actions"), "click \"OK\"\n");
+    ASSERT_EQ(::chmod(dir.file("actions").c_str(), 0644), 0);
+    const RunResult result = RunProgram(
+        AsNobody({Korvane, "edit-profile", "Car", "--profiles", file, "--script", dir.file("actions")}));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "korvane: cannot write " + file + ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(ReadText(file), Stored);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"actions", "profiles.json"}));
+}
+
+TEST(edit_profile_test, saving_writes_through_a_link_to_a_file_not_yet_there)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("dotfiles"));
+    std::filesystem::create_symlink("dotfiles/korvane.json", dir.file("profiles.json"));
+    const RunResult result = Edit(dir, "Fresh", "click \"OK\"\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("profiles.json")));
+    EXPECT_NE(ReadText(dir.file("dotfiles/korvane.json")).find("\"name\": \"Fresh\""), std::string::npos);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"actions", "dotfiles", "profiles.json"}));
 }
 
 TEST(edit_profile_test, cancel_and_close_leave_the_file_untouched)

@@ -23,6 +23,7 @@
 #include <map>
 #include <thread>
 
+#include "atomic_file.h"
 #include "loader.h"
 #include "machine.h"
 #include "profiles_file.h"
@@ -173,6 +174,18 @@ std::string LastBytes(const std::vector<uint8_t> &bytes, std::size_t count)
 bool HasId3v1Tag(const std::vector<uint8_t> &bytes)
 {
     return LastBytes(bytes, 128).starts_with("TAG");
+}
+
+// Waits up to a minute for korvane's temporary file for NAME to appear in the directory.
+bool AwaitTemporaryFile(const TempDir &dir, const std::string &name)
+{
+    for (int tries = 0; tries < 60000; ++tries) {
+        for (const std::string &entry : dir.entries())
+            if (entry.starts_with("." + name + "."))
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 }  // namespace
@@ -822,19 +835,287 @@ TEST(host_test, interrupted_encode_leaves_no_file_under_the_output_name)
         ASSERT_GE(fifo, 0);
         ASSERT_EQ(::write(fifo, sectors.data(), sectors.size()), static_cast<ssize_t>(sectors.size()));
         Child child({Korvane, "encode", input, "--raw", "-o", dir.file("out.mp3")});
-
-        bool started = false;
-        for (int tries = 0; !started && tries < 60000; ++tries) {
-            for (const std::string &name : dir.entries())
-                started = started || name.starts_with(".out.mp3.");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(started) << "korvane never created its temporary file";
+        ASSERT_TRUE(AwaitTemporaryFile(dir, "out.mp3")) << "korvane never created its temporary file";
         ::kill(child.pid(), signal);
         const RunResult result = child.wait();
         ::close(fifo);
         EXPECT_EQ(result.signal, signal) << result.err;
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.cdda"});
+    }
+}
+
+// Every catchable signal whose default action ends the process, as korvane is sent it in the middle
+// of an encode.
+struct DeadlySignal {
+    std::string name;
+    int number;
+};
+
+void PrintTo(const DeadlySignal &signal, std::ostream *os)
+{
+    *os << signal.name;
+}
+
+std::vector<DeadlySignal> DeadlySignals()
+{
+    std::vector<DeadlySignal> signals;
+    for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+                       SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,
+                       SIGSYS})
+        signals.push_back({std::string("SIG") + sigabbrev_np(number), number});
+    signals.push_back({"SIGRTMIN", SIGRTMIN});
+    signals.push_back({"SIGRTMIN_1", SIGRTMIN + 1});
+    signals.push_back({"SIGRTMAX", SIGRTMAX});
+    return signals;
+}
+
+class signal_during_encode : public testing::TestWithParam<DeadlySignal> {};
+
+TEST_P(signal_during_encode, ends_it_without_its_temporary_file_and_keeps_the_old_output)
+{
+    const int signal = GetParam().number;
+    struct sigaction own {};
+    ::sigaction(signal, nullptr, &own);
+    if ((own.sa_flags & SA_SIGINFO) != 0 || own.sa_handler != SIG_DFL)
+        GTEST_SKIP() << "korvane, built and started as this test is, finds " << GetParam().name
+                     << " ignored or handled (by a sanitizer), and leaves it so";
+    TempDir dir;
+    const std::string input = dir.file("in.cdda");
+    const std::string output = dir.file("out.mp3");
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    WriteText(output, "the previous MP3");
+    const int fifo = ::open(input.c_str(), O_RDWR);  // never blocks, and keeps the pipe open
+    ASSERT_GE(fifo, 0);
+    const std::vector<char> sectors(16 * 2352, 0);
+    ASSERT_EQ(::write(fifo, sectors.data(), sectors.size()), static_cast<ssize_t>(sectors.size()));
+
+    // No core files from the signals that would dump one.
+    Child child({"/usr/bin/prlimit", "--core=0", Korvane, "encode", input, "--raw", "-o", output});
+    ASSERT_TRUE(AwaitTemporaryFile(dir, "out.mp3")) << "korvane never created its temporary file";
+    ::kill(child.pid(), signal);
+    const RunResult result = child.wait();
+    ::close(fifo);
+    EXPECT_EQ(result.signal, signal) << result.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.cdda", "out.mp3"}));
+    EXPECT_EQ(ReadText(output), "the previous MP3");
+}
+
+INSTANTIATE_TEST_SUITE_P(host_test, signal_during_encode, testing::ValuesIn(DeadlySignals()), CaseName{});
+
+TEST(host_test, signals_ignored_when_an_encode_starts_stay_ignored)
+{
+    TempDir dir;
+    const std::string input = dir.file("in.cdda");
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    const int fifo = ::open(input.c_str(), O_RDWR);
+    ASSERT_GE(fifo, 0);
+    const std::vector<char> sectors(16 * 2352, 0);
+    ASSERT_EQ(::write(fifo, sectors.data(), sectors.size()), static_cast<ssize_t>(sectors.size()));
+
+    Child child({"/bin/sh", "-c", "trap '' USR1 ALRM; exec \"$0\" \"$@\"", Korvane, "encode", input, "--raw", "-o",
+                 dir.file("out.mp3")});
+    ASSERT_TRUE(AwaitTemporaryFile(dir, "out.mp3")) << "korvane never created its temporary file";
+    // Of pending signals the lowest comes first: had SIGUSR1 or SIGALRM been taken, they would end it.
+    for (int signal : {SIGUSR1, SIGALRM, SIGTERM})
+        ::kill(child.pid(), signal);
+    const RunResult result = child.wait();
+    ::close(fifo);
+    EXPECT_EQ(result.signal, SIGTERM) << result.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.cdda"});
+}
+
+// Who replaces whose OUT: root as cp would, anyone else only a file they may write. The new file keeps
+// the old one's mode, and its owner and group where korvane may give them.
+TEST(host_test, encode_replaces_an_output_only_as_its_permissions_allow)
+{
+    if (const std::string why = WhyNobodyCannotRun(Korvane); !why.empty())
+        GTEST_SKIP() << why;
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);  // nobody's to write in too
+    const std::string input = dir.file("in.wav");
+    WriteWav(input, StereoSines(0.5, 440, 660), 44100, 2);
+    ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
+    ASSERT_EQ(RunKorvane({"encode", input, "-o", dir.file("whole.mp3")}).exitCode, 0);
+    const std::string whole = ReadText(dir.file("whole.mp3"));
+
+    const std::string output = dir.file("out.mp3");
+    const struct {
+        const char *what;
+        const char *groups;  // nullptr: korvane runs as root; else as nobody, in these other groups
+        uid_t uid;           // the old file's owner, group and mode
+        gid_t gid;
+        mode_t mode;
+        uid_t newUid;  // the new file's owner and group; its mode is the old one
+        gid_t newGid;
+        bool refused;
+    } cases[] = {
+        {"root replaces nobody's private file", nullptr, 65534, 65534, 0600, 65534, 65534, false},
+        {"root keeps the set-ID bits that a change of owner clears", nullptr, 65534, 65534, 06755, 65534, 65534,
+         false},
+        {"root replaces a write-protected file, as cp does", nullptr, 0, 0, 0444, 0, 0, false},
+        {"nobody may not replace root's write-protected file", "", 0, 0, 0444, 0, 0, true},
+        {"nobody may not replace its own write-protected file", "", 65534, 65534, 0444, 65534, 65534, true},
+        {"nobody replaces root's file that all may write, and owns it", "", 0, 0, 0666, 65534, 65534, false},
+        {"nobody gives the new file a group that it is in", "100", 0, 100, 0664, 65534, 100, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(output, "the previous MP3");
+        ASSERT_EQ(::chown(output.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(output.c_str(), c.mode), 0);
+        const std::vector<std::string> encode = {Korvane, "encode", input, "-o", output};
+        const RunResult result = RunProgram(c.groups == nullptr ? encode : AsNobody(encode, c.groups));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.mp3", "whole.mp3"}));
+        struct stat after {};
+        ASSERT_EQ(::stat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, c.newUid);
+        EXPECT_EQ(after.st_gid, c.newGid);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        if (c.refused) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "korvane: cannot write " + output + ": " + std::strerror(EACCES) + "\n");
+            EXPECT_TRUE(ReadText(output) == "the previous MP3") << "the old file is gone";
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_TRUE(ReadText(output) == whole) << "the new file is not the MP3";
+        }
+    }
+}
+
+// A link as OUT stays a link, and the file it names (relative to the link's own directory) is
+// written, whether it is there or not yet.
+TEST(host_test, encode_writes_through_a_link_to_the_file_it_names)
+{
+    TempDir source;
+    const std::string input = source.file("in.wav");
+    WriteWav(input, StereoSines(0.5, 440, 660), 44100, 2);
+    ASSERT_EQ(RunKorvane({"encode", input, "-o", source.file("whole.mp3")}).exitCode, 0);
+    const std::string whole = ReadText(source.file("whole.mp3"));
+
+    struct Link {
+        std::string name;    // in the directory
+        std::string target;  // as the link holds it; "@" stands for the directory
+    };
+    const struct {
+        const char *what;
+        std::vector<Link> links;
+        std::string output;   // in the directory
+        std::string written;  // the file that then holds the MP3; empty: refused
+    } cases[] = {
+        {"a link to a file", {{"out.mp3", "old.mp3"}}, "out.mp3", "old.mp3"},
+        {"a link to a file not yet there", {{"out.mp3", "new.mp3"}}, "out.mp3", "new.mp3"},
+        {"a link in another directory", {{"sub/out.mp3", "../music/new.mp3"}}, "sub/out.mp3", "music/new.mp3"},
+        {"an absolute link", {{"out.mp3", "@/music/new.mp3"}}, "out.mp3", "music/new.mp3"},
+        {"a chain of links", {{"out.mp3", "sub/step.mp3"}, {"sub/step.mp3", "../music/new.mp3"}}, "out.mp3",
+         "music/new.mp3"},
+        {"a loop of links", {{"out.mp3", "sub/step.mp3"}, {"sub/step.mp3", "../out.mp3"}}, "out.mp3", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::filesystem::create_directory(dir.file("sub"));
+        std::filesystem::create_directory(dir.file("music"));
+        WriteText(dir.file("old.mp3"), "the previous MP3");
+        for (const Link &link : c.links) {
+            const std::string target =
+                link.target.starts_with("@") ? dir.path() + link.target.substr(1) : link.target;
+            std::filesystem::create_symlink(target, dir.file(link.name));
+        }
+        const RunResult result = RunKorvane({"encode", input, "-o", dir.file(c.output)});
+        for (const Link &link : c.links)
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link.name))) << link.name;
+        if (c.written.empty()) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "korvane: cannot write " + dir.file(c.output) + ": " + std::strerror(ELOOP) + "\n");
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_TRUE(ReadText(dir.file(c.written)) == whole) << c.written << " does not hold the MP3";
+        }
+        for (const char *folder : {".", "sub", "music"})
+            for (const auto &entry : std::filesystem::directory_iterator(dir.file(folder)))
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+// Output names from just under to just at the longest a name may be (255 bytes), in ASCII and in
+// UTF-8: 80 Japanese characters are 240 bytes.
+struct LongName {
+    const char *what;
+    std::string name;
+};
+
+// The character repeated, then 'x' to make up the bytes, then ".mp3".
+std::string NameOf(const std::string &character, std::size_t bytes)
+{
+    std::string name;
+    while (name.size() + character.size() + 4 <= bytes)
+        name += character;
+    return name + std::string(bytes - 4 - name.size(), 'x') + ".mp3";
+}
+
+const LongName LongNames[] = {
+    {"247 ASCII", NameOf("a", 247)},
+    {"248 ASCII", NameOf("a", 248)},
+    {"255 ASCII", NameOf("a", 255)},
+    {"248 Japanese", NameOf("あ", 248)},
+    {"255 Japanese", NameOf("あ", 255)},
+    {"255 accented", NameOf("é", 255)},
+    {"255 emoji", NameOf("🎵", 255)},
+};
+
+TEST(host_test, encode_writes_output_names_as_long_as_a_name_may_be)
+{
+    TempDir source;
+    const std::string input = source.file("in.wav");
+    WriteWav(input, StereoSines(0.5, 440, 660), 44100, 2);
+    ASSERT_EQ(RunKorvane({"encode", input, "-o", source.file("whole.mp3")}).exitCode, 0);
+    const std::string whole = ReadText(source.file("whole.mp3"));
+
+    TempDir dir;
+    for (const LongName &c : LongNames) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.name.size(), std::stoul(c.what));
+        const std::string output = dir.file(c.name);
+        const RunResult result = RunKorvane({"encode", input, "-o", output});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{c.name});
+        EXPECT_TRUE(ReadText(output) == whole) << "the output is not the MP3";
+        std::filesystem::remove(output);
+    }
+    for (const std::string &name : {NameOf("a", 256), NameOf("あ", 256)}) {
+        SCOPED_TRACE(name);
+        const RunResult result = RunKorvane({"encode", input, "-o", dir.file(name)});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "korvane: cannot create " + dir.file(name) + ": " + std::strerror(ENAMETOOLONG) + "\n");
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+    }
+}
+
+TEST(host_test, a_long_name_s_temporary_name_keeps_as_many_whole_characters_as_fit)
+{
+    TempDir dir;
+    for (const LongName &c : LongNames) {
+        SCOPED_TRACE(c.what);
+        {
+            AtomicFile file(dir.file(c.name));
+            const std::string temporary = std::filesystem::path(file.temporaryPath()).filename().string();
+            EXPECT_LE(temporary.size(), 255u);
+            ASSERT_GE(temporary.size(), 8u);
+            EXPECT_EQ(temporary.front(), '.');
+            EXPECT_EQ(temporary[temporary.size() - 7], '.');
+            const std::string shown = temporary.substr(1, temporary.size() - 8);
+            EXPECT_TRUE(c.name.starts_with(shown)) << temporary;
+            if (shown.size() < c.name.size()) {
+                EXPECT_NE(static_cast<unsigned char>(c.name[shown.size()]) & 0xC0, 0x80) << "cut inside a character";
+                EXPECT_GE(shown.size(), 255u - 8 - 3) << "cut more than a character short";
+            }
+            ASSERT_EQ(std::fwrite("complete", 1, 8, file.stream()), 8u);
+            file.commit();
+        }
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{c.name});
+        EXPECT_EQ(ReadText(dir.file(c.name)), "complete");
+        std::filesystem::remove(dir.file(c.name));
     }
 }
 

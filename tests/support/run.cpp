@@ -109,6 +109,22 @@ RunResult RunProgram(const std::vector<std::string> &argv, const std::vector<std
     return Child(argv, environment).wait();
 }
 
+std::vector<std::string> AsNobody(const std::vector<std::string> &argv, const std::string &groups)
+{
+    std::vector<std::string> all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                    groups.empty() ? "--clear-groups" : "--groups=" + groups};
+    all.insert(all.end(), argv.begin(), argv.end());
+    return all;
+}
+
+std::string WhyNobodyCannotRun(const std::string &program)
+{
+    if (::geteuid() != 0)
+        return "only root runs a program as another user";
+    const RunResult result = RunProgram(AsNobody({program, "--help"}));
+    return result.exitCode == 0 ? "" : "nobody cannot run " + program + ": " + result.err;
+}
+
 TempDir::TempDir()
 {
     const char *base = std::getenv("TMPDIR");

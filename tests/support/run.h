@@ -36,6 +36,12 @@ private:
 // Runs the program to its end.
 RunResult RunProgram(const std::vector<std::string> &argv, const std::vector<std::string> &environment = {});
 
+// argv as it runs as the user and group nobody (65534), in the given other groups ("100,101") or none.
+std::vector<std::string> AsNobody(const std::vector<std::string> &argv, const std::string &groups = "");
+// Why the program cannot run as nobody here (only root changes users; its directory may be closed to
+// others); empty when it can.
+std::string WhyNobodyCannotRun(const std::string &program);
+
 // A new directory under $TMPDIR or /tmp, removed with everything in it at the end.
 class TempDir {
 public:
