@@ -849,6 +849,9 @@ TEST(host_test, interrupted_encode_leaves_no_file_under_the_output_name)
 struct DeadlySignal {
     std::string name;
     int number;
+    // Its action as this test program starts, which korvane, built and started as this program is,
+    // finds too: not when a sanitizer handles it, or our parent has it ignored.
+    bool defaultAction;
 };
 
 void PrintTo(const DeadlySignal &signal, std::ostream *os)
@@ -858,14 +861,20 @@ void PrintTo(const DeadlySignal &signal, std::ostream *os)
 
 std::vector<DeadlySignal> DeadlySignals()
 {
-    std::vector<DeadlySignal> signals;
+    std::vector<std::pair<std::string, int>> named;
     for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
                        SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,
                        SIGSYS})
-        signals.push_back({std::string("SIG") + sigabbrev_np(number), number});
-    signals.push_back({"SIGRTMIN", SIGRTMIN});
-    signals.push_back({"SIGRTMIN_1", SIGRTMIN + 1});
-    signals.push_back({"SIGRTMAX", SIGRTMAX});
+        named.emplace_back(std::string("SIG") + sigabbrev_np(number), number);
+    named.emplace_back("SIGRTMIN", SIGRTMIN);
+    named.emplace_back("SIGRTMIN_1", SIGRTMIN + 1);
+    named.emplace_back("SIGRTMAX", SIGRTMAX);
+    std::vector<DeadlySignal> signals;
+    for (const auto &[name, number] : named) {
+        struct sigaction action {};
+        const bool known = ::sigaction(number, nullptr, &action) == 0;
+        signals.push_back({name, number, known && (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL});
+    }
     return signals;
 }
 
@@ -874,11 +883,9 @@ class signal_during_encode : public testing::TestWithParam<DeadlySignal> {};
 TEST_P(signal_during_encode, ends_it_without_its_temporary_file_and_keeps_the_old_output)
 {
     const int signal = GetParam().number;
-    struct sigaction own {};
-    ::sigaction(signal, nullptr, &own);
-    if ((own.sa_flags & SA_SIGINFO) != 0 || own.sa_handler != SIG_DFL)
-        GTEST_SKIP() << "korvane, built and started as this test is, finds " << GetParam().name
-                     << " ignored or handled (by a sanitizer), and leaves it so";
+    if (!GetParam().defaultAction)
+        GTEST_SKIP() << "korvane finds " << GetParam().name
+                     << " ignored or handled (by a sanitizer), as this test did, and leaves it so";
     TempDir dir;
     const std::string input = dir.file("in.cdda");
     const std::string output = dir.file("out.mp3");
