@@ -97,26 +97,6 @@ mode_t CreationMode()
     return 0666 & ~mask;
 }
 
-// A name that is a symbolic link is written through: the file it names is replaced, the link stays.
-// The link may name a file that is not there yet, or another link.
-std::string WrittenPath(const std::string &name)
-{
-    std::filesystem::path path = name;
-    for (int links = 0;; ++links) {
-        struct stat status;
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return path.string();
-        if (links == MaxLinks)
-            throw HostError("cannot write " + name + ": " + std::strerror(ELOOP));
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-        if (error)
-            return path.string();
-        // Relative to the link's directory; an absolute target replaces the whole.
-        path = path.parent_path() / target;
-    }
-}
-
 // ".NAME.XXXXXX" beside NAME. A long NAME is cut at a character, so that the temporary name is no
 // longer than the directory allows a name to be; a NAME that is too long itself is left to the
 // system to refuse.
@@ -149,6 +129,24 @@ void TakeOver(int fd, const struct stat *old)
 }
 
 }  // namespace
+
+std::string WrittenPath(const std::string &name)
+{
+    std::filesystem::path path = name;
+    for (int links = 0;; ++links) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path.string();
+        if (links == MaxLinks)
+            throw HostError("cannot write " + name + ": " + std::strerror(ELOOP));
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            return path.string();
+        // Relative to the link's directory; an absolute target replaces the whole.
+        path = path.parent_path() / target;
+    }
+}
 
 AtomicFile::AtomicFile(std::string path) : path_(WrittenPath(path))
 {

@@ -11,6 +11,10 @@
 // it names, there or not yet, is replaced and the link stays. Until commit() a failure, the owner's
 // end, or a signal whose default action ends the process removes the temporary file, so NAME is
 // either untouched or complete. One at a time per process.
+// The file that writing NAME replaces: NAME itself, or the file that its symbolic link names,
+// through a chain of links, whether that file is there yet or not. Throws HostError for a loop.
+std::string WrittenPath(const std::string &name);
+
 class AtomicFile {
 public:
     // Creates the temporary file, open for reading and writing; throws HostError.

@@ -156,10 +156,7 @@ public:
 private:
     static std::string LockPath(const std::string &path)
     {
-        std::error_code error;
-        std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
-        if (error)
-            file = path;
+        std::filesystem::path file = WrittenPath(path);
         return file.replace_filename(std::string(".").append(file.filename().string()).append(".lock")).string();
     }
 
