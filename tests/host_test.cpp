@@ -177,6 +177,31 @@ bool HasId3v1Tag(const std::vector<uint8_t> &bytes)
 }
 
 // Waits up to a minute for korvane's temporary file for NAME to appear in the directory.
+// A half-second track in the directory and the MP3 that korvane makes of it, for the tests that write
+// the same track another way and compare.
+struct ReferenceTrack {
+    std::string input;
+    std::string mp3;
+
+    explicit ReferenceTrack(const TempDir &dir) : input(dir.file("in.wav"))
+    {
+        WriteWav(input, StereoSines(0.5, 440, 660), 44100, 2);
+        const RunResult result = RunKorvane({"encode", input, "-o", dir.file("whole.mp3")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        mp3 = ReadText(dir.file("whole.mp3"));
+    }
+};
+
+// Whether the signal has its default action here, which korvane, started by this program, inherits:
+// not when our parent has it ignored (a shell's background job ignores SIGINT) or a sanitizer
+// handles it. korvane leaves such a signal as it finds it.
+bool AtDefaultAction(int signal)
+{
+    struct sigaction action {};
+    return ::sigaction(signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
+           action.sa_handler == SIG_DFL;
+}
+
 bool AwaitTemporaryFile(const TempDir &dir, const std::string &name)
 {
     for (int tries = 0; tries < 60000; ++tries) {
@@ -831,6 +856,8 @@ TEST(host_test, interrupted_encode_leaves_no_file_under_the_output_name)
 
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
+        if (!AtDefaultAction(signal))
+            continue;
         const int fifo = ::open(input.c_str(), O_RDWR);  // never blocks, and keeps the pipe open
         ASSERT_GE(fifo, 0);
         ASSERT_EQ(::write(fifo, sectors.data(), sectors.size()), static_cast<ssize_t>(sectors.size()));
@@ -870,11 +897,8 @@ std::vector<DeadlySignal> DeadlySignals()
     named.emplace_back("SIGRTMIN_1", SIGRTMIN + 1);
     named.emplace_back("SIGRTMAX", SIGRTMAX);
     std::vector<DeadlySignal> signals;
-    for (const auto &[name, number] : named) {
-        struct sigaction action {};
-        const bool known = ::sigaction(number, nullptr, &action) == 0;
-        signals.push_back({name, number, known && (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL});
-    }
+    for (const auto &[name, number] : named)
+        signals.push_back({name, number, AtDefaultAction(number)});
     return signals;
 }
 
@@ -939,11 +963,8 @@ TEST(host_test, encode_replaces_an_output_only_as_its_permissions_allow)
         GTEST_SKIP() << why;
     TempDir dir;
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);  // nobody's to write in too
-    const std::string input = dir.file("in.wav");
-    WriteWav(input, StereoSines(0.5, 440, 660), 44100, 2);
+    const auto [input, whole] = ReferenceTrack(dir);
     ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
-    ASSERT_EQ(RunKorvane({"encode", input, "-o", dir.file("whole.mp3")}).exitCode, 0);
-    const std::string whole = ReadText(dir.file("whole.mp3"));
 
     const std::string output = dir.file("out.mp3");
     const struct {
@@ -995,10 +1016,7 @@ TEST(host_test, encode_replaces_an_output_only_as_its_permissions_allow)
 TEST(host_test, encode_writes_through_a_link_to_the_file_it_names)
 {
     TempDir source;
-    const std::string input = source.file("in.wav");
-    WriteWav(input, StereoSines(0.5, 440, 660), 44100, 2);
-    ASSERT_EQ(RunKorvane({"encode", input, "-o", source.file("whole.mp3")}).exitCode, 0);
-    const std::string whole = ReadText(source.file("whole.mp3"));
+    const auto [input, whole] = ReferenceTrack(source);
 
     struct Link {
         std::string name;    // in the directory
@@ -1074,10 +1092,7 @@ const LongName LongNames[] = {
 TEST(host_test, encode_writes_output_names_as_long_as_a_name_may_be)
 {
     TempDir source;
-    const std::string input = source.file("in.wav");
-    WriteWav(input, StereoSines(0.5, 440, 660), 44100, 2);
-    ASSERT_EQ(RunKorvane({"encode", input, "-o", source.file("whole.mp3")}).exitCode, 0);
-    const std::string whole = ReadText(source.file("whole.mp3"));
+    const auto [input, whole] = ReferenceTrack(source);
 
     TempDir dir;
     for (const LongName &c : LongNames) {
