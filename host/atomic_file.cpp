@@ -97,25 +97,6 @@ mode_t CreationMode()
     return 0666 & ~mask;
 }
 
-// ".NAME.XXXXXX" beside NAME. A long NAME is cut at a character, so that the temporary name is no
-// longer than the directory allows a name to be; a NAME that is too long itself is left to the
-// system to refuse.
-std::string TemporaryPattern(const std::filesystem::path &target)
-{
-    const std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
-    std::string name = target.filename().string();
-    const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
-    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
-    constexpr std::size_t Added = sizeof "..XXXXXX" - 1;  // the two dots and the random part
-    if (name.size() <= longest && name.size() + Added > longest && longest > Added) {
-        std::size_t kept = longest - Added;
-        while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)  // inside a UTF-8 character
-            --kept;
-        name.resize(kept);
-    }
-    return directory + "/." + name + ".XXXXXX";
-}
-
 // The new file takes the old one's owner and group where the process may give them: root gives
 // both, others only a group they are in; what is refused (EPERM, or EINVAL for an id outside our
 // user namespace) stays ours. Then the mode, as a change of owner clears the set-ID bits.
@@ -148,6 +129,23 @@ std::string WrittenPath(const std::string &name)
     }
 }
 
+std::string HiddenBeside(const std::string &path, const std::string &suffix)
+{
+    const std::filesystem::path target(path);
+    const std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
+    std::string name = target.filename().string();
+    const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    const std::size_t added = 1 + suffix.size();  // the dot in front and the suffix
+    if (name.size() <= longest && name.size() + added > longest && longest > added) {
+        std::size_t kept = longest - added;
+        while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)  // inside a UTF-8 character
+            --kept;
+        name.resize(kept);
+    }
+    return directory + "/." + name + suffix;
+}
+
 AtomicFile::AtomicFile(std::string path) : path_(WrittenPath(path))
 {
     struct stat old;
@@ -155,7 +153,7 @@ AtomicFile::AtomicFile(std::string path) : path_(WrittenPath(path))
     // The rename would replace a file even where writing to it is not allowed; lame and cp refuse.
     if (replacing && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
         throw HostError("cannot write " + path_ + ": " + std::strerror(EACCES));
-    const std::string pattern = TemporaryPattern(path_);
+    const std::string pattern = HiddenBeside(path_, ".XXXXXX");
     if (pending != 0)
         throw std::logic_error("a second AtomicFile while one is pending");
     if (pattern.size() >= sizeof pendingPath)

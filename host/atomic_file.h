@@ -15,6 +15,11 @@
 // through a chain of links, whether that file is there yet or not. Throws HostError for a loop.
 std::string WrittenPath(const std::string &name);
 
+// ".NAME" followed by the suffix, in NAME's directory. A long NAME is cut at a character, so that
+// the whole is no longer than the directory allows a name to be; a NAME that is too long itself is
+// left to the system to refuse.
+std::string HiddenBeside(const std::string &path, const std::string &suffix);
+
 class AtomicFile {
 public:
     // Creates the temporary file, open for reading and writing; throws HostError.

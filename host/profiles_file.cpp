@@ -154,11 +154,7 @@ public:
     }
 
 private:
-    static std::string LockPath(const std::string &path)
-    {
-        std::filesystem::path file = WrittenPath(path);
-        return file.replace_filename(std::string(".").append(file.filename().string()).append(".lock")).string();
-    }
+    static std::string LockPath(const std::string &path) { return HiddenBeside(WrittenPath(path), ".lock"); }
 
     std::string path_;
     int fd_ = -1;

@@ -178,6 +178,19 @@ TEST(edit_profile_test, saving_writes_through_a_link_to_a_file_not_yet_there)
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"actions", "dotfiles", "profiles.json"}));
 }
 
+// The save's hidden files beside the profiles file, its lock and its temporary file, fit beside a
+// name as long as a name may be.
+TEST(edit_profile_test, saving_a_profiles_file_of_the_longest_name)
+{
+    TempDir dir;
+    const std::string name = std::string(250, 'p') + ".json";
+    WriteText(dir.file(name), Stored);
+    const RunResult result = Edit(dir, "Mine", "click \"Encode In Mono\"\nclick \"OK\"\n", dir.file(name));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(ReadText(dir.file(name)).find("\"Mono\": true"), std::string::npos);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"actions", name}));
+}
+
 TEST(edit_profile_test, cancel_and_close_leave_the_file_untouched)
 {
     for (const char *script : {"slide \"Bitrate:\" 3\nclick \"Cancel\"\n", "click \"Constant Bitrate\"\nclose\n"}) {
