@@ -291,6 +291,11 @@ const CutCase CutCases[] = {
     {"all_but_the_last_byte", UINTMAX_MAX, ""},
 };
 
+void PrintTo(const CutCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class CutPluginTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutPluginTest, is_refused_saying_so_before_anything_loads_it)
