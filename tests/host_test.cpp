@@ -884,7 +884,31 @@ struct DeadlySignal {
     // Its action as this test program starts, which korvane, built and started as this program is,
     // finds too: not when a sanitizer handles it, or our parent has it ignored.
     bool defaultAction;
+    // Whether it reaches a process here at all: qemu's user-mode emulation keeps some real-time
+    // signals for itself.
+    bool arrives;
 };
+
+volatile std::sig_atomic_t probeArrived = 0;
+
+extern "C" void NoteProbe(int)
+{
+    probeArrived = 1;
+}
+
+// Sends the signal to this program, under a handler of the test's own for the moment.
+bool Arrives(int signal)
+{
+    struct sigaction probe {}, previous {};
+    probe.sa_handler = NoteProbe;
+    sigemptyset(&probe.sa_mask);
+    if (::sigaction(signal, &probe, &previous) != 0)
+        return false;
+    probeArrived = 0;
+    const bool sent = ::raise(signal) == 0;
+    ::sigaction(signal, &previous, nullptr);
+    return sent && probeArrived != 0;
+}
 
 void PrintTo(const DeadlySignal &signal, std::ostream *os)
 {
@@ -903,7 +927,7 @@ std::vector<DeadlySignal> DeadlySignals()
     named.emplace_back("SIGRTMAX", SIGRTMAX);
     std::vector<DeadlySignal> signals;
     for (const auto &[name, number] : named)
-        signals.push_back({name, number, AtDefaultAction(number)});
+        signals.push_back({name, number, AtDefaultAction(number), AtDefaultAction(number) && Arrives(number)});
     return signals;
 }
 
@@ -915,6 +939,8 @@ TEST_P(signal_during_encode, ends_it_without_its_temporary_file_and_keeps_the_ol
     if (!GetParam().defaultAction)
         GTEST_SKIP() << "korvane finds " << GetParam().name
                      << " ignored or handled (by a sanitizer), as this test did, and leaves it so";
+    if (!GetParam().arrives)
+        GTEST_SKIP() << GetParam().name << " does not reach a process here (an emulator keeps it)";
     TempDir dir;
     const std::string input = dir.file("in.cdda");
     const std::string output = dir.file("out.mp3");
