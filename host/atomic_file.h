@@ -4,13 +4,6 @@
 #include <cstdio>
 #include <string>
 
-// Written as a temporary file ".NAME.XXXXXX" in the same directory (NAME cut short at a character
-// when the whole would be too long a name) and renamed over NAME by commit(). An existing NAME that
-// the user may not write is refused; otherwise the new file keeps its mode, and its owner and group
-// as far as the process may set them. A NAME that is a symbolic link is written through: the file
-// it names, there or not yet, is replaced and the link stays. Until commit() a failure, the owner's
-// end, or a signal whose default action ends the process removes the temporary file, so NAME is
-// either untouched or complete. One at a time per process.
 // The file that writing NAME replaces: NAME itself, or the file that its symbolic link names,
 // through a chain of links, whether that file is there yet or not. Throws HostError for a loop.
 std::string WrittenPath(const std::string &name);
@@ -20,6 +13,13 @@ std::string WrittenPath(const std::string &name);
 // left to the system to refuse.
 std::string HiddenBeside(const std::string &path, const std::string &suffix);
 
+// Written as a temporary file ".NAME.XXXXXX" in the same directory (NAME cut short at a character
+// when the whole would be too long a name) and renamed over NAME by commit(). An existing NAME that
+// the user may not write is refused; otherwise the new file keeps its mode, and its owner and group
+// as far as the process may set them. A NAME that is a symbolic link is written through: the file
+// it names, there or not yet, is replaced and the link stays. Until commit() a failure, the owner's
+// end, or a signal whose default action ends the process removes the temporary file, so NAME is
+// either untouched or complete. One at a time per process.
 class AtomicFile {
 public:
     // Creates the temporary file, open for reading and writing; throws HostError.
