@@ -20,7 +20,7 @@ void CheckCatalog(const CommandLine &line, const sim::MachineConfig &config)
             PrintWarning("--catalog-dir has no effect without --language NAME" + english);
         return;
     }
-    const std::string path = config.catalogDir + "/" + config.language + "/encoders.catalog";
+    const std::string path = config.catalogPath("encoders.catalog");
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) {
         PrintWarning("no catalog " + path + english);

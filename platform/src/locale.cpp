@@ -55,7 +55,7 @@ private:
     // A catalog that is missing or malformed does not open.
     Catalog *Load(const std::string &name)
     {
-        std::ifstream file(s_.config.catalogDir + "/" + s_.config.language + "/" + name, std::ios::binary);
+        std::ifstream file(s_.config.catalogPath(name), std::ios::binary);
         if (!file)
             return nullptr;
         std::ostringstream content;

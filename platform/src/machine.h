@@ -40,6 +40,12 @@ struct MachineConfig {
     std::string catalogDir;  // catalogs live in catalogDir/language/NAME
     std::string language;    // empty: no catalog opens
 
+    // Where the catalog NAME is looked for.
+    std::string catalogPath(std::string_view name) const
+    {
+        return std::string(catalogDir).append("/").append(language).append("/").append(name);
+    }
+
     // This processor's extensions (on other processors than a PowerPC: a G4's, "fpu altivec") and
     // every library and class the plug-in opens.
     static MachineConfig Default();
