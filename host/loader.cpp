@@ -68,7 +68,7 @@ using Word = std::array<unsigned char, 4>;
 // The two data words as the file holds them.
 struct FileIdentity {
     Word magic{};
-    Word version{};
+    LONG apiVersion = 0;  // the word in this processor's byte order, which the file's is
 };
 
 // "big-endian 32-bit PowerPC"
@@ -290,15 +290,14 @@ FileIdentity CheckFile(const std::string &path)
         throw HostError(notEncoder + "it has no symbol table");
     FileIdentity identity;
     identity.magic = ReadWord(elf.get(), words, MagicSymbol, notEncoder);
-    identity.version = ReadWord(elf.get(), words, VersionSymbol, notEncoder);
+    const Word version = ReadWord(elf.get(), words, VersionSymbol, notEncoder);
 
     if (std::memcmp(identity.magic.data(), KorvaneEncoderMagicText, identity.magic.size()) != 0)
         throw HostError(notEncoder + "its magic is " + DescribeBytes(identity.magic) + ", not \"Korv\"");
     // The file's byte order is this processor's, checked above.
-    LONG version = 0;
-    std::memcpy(&version, identity.version.data(), identity.version.size());
-    if (version != static_cast<LONG>(KorvaneEncoderAPIRevision))
-        throw HostError(path + " implements encoder API version " + std::to_string(version) +
+    std::memcpy(&identity.apiVersion, version.data(), version.size());
+    if (identity.apiVersion != static_cast<LONG>(KorvaneEncoderAPIRevision))
+        throw HostError(path + " implements encoder API version " + std::to_string(identity.apiVersion) +
                         "; korvane needs version " + std::to_string(KorvaneEncoderAPIRevision));
     if (const std::string missing = MissingExports(elf.get()); !missing.empty())
         throw HostError(notEncoder + "it does not export " + missing);
@@ -318,7 +317,7 @@ Plugin Plugin::Load(const std::string &givenPath)
         throw HostError("cannot load the plug-in: " + std::string(::dlerror()));
     Plugin plugin(handle, path);
     std::memcpy(plugin.magic_.data(), identity.magic.data(), identity.magic.size());
-    std::memcpy(&plugin.apiVersion_, identity.version.data(), identity.version.size());
+    plugin.apiVersion_ = identity.apiVersion;
 
     const auto resolve = [&plugin](auto &slot, const char *name) {
         void *symbol = ::dlsym(plugin.handle_, name);
