@@ -7,40 +7,40 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
     const char *name;   // long name, without "--"
     char shortName;     // 0: none
     const char *value;  // what the value is called; nullptr for a flag
     const char *help;
 };
 
-struct CommandSpec {
+struct CommandEntry {
     const char *name;
     const char *usage;
     const char *operand;  // what the one operand is; nullptr: none
     const char *brief;        // one line in the overview
     const char *description;  // the command's own help
-    std::vector<OptionSpec> options;
+    std::vector<OptionEntry> options;
 };
 
-const std::vector<OptionSpec> &MachineOptionSpecs()
+const std::vector<OptionEntry> &MachineOptions()
 {
-    static const std::vector<OptionSpec> specs = {
+    static const std::vector<OptionEntry> options = {
         {"plugin", 0, "PATH", "the plug-in file (default: mp3.encoder next to korvane)"},
         {"catalog-dir", 0, "DIR", "where --language finds its catalog (default: catalogs next to korvane)"},
         {"language", 0, "NAME", "use DIR/NAME/encoders.catalog (default: the built-in English texts)"},
     };
-    return specs;
+    return options;
 }
 
-const OptionSpec ProfilesOption = {"profiles", 0, "FILE",
+const OptionEntry ProfilesOption = {"profiles", 0, "FILE",
                                    "the profiles file (default: $XDG_CONFIG_HOME/korvane/profiles.json or "
                                    "~/.config/...)"};
 
-const std::vector<CommandSpec> &Commands()
+const std::vector<CommandEntry> &Commands()
 {
-    static const std::vector<CommandSpec> commands = [] {
-        std::vector<CommandSpec> list = {
+    static const std::vector<CommandEntry> commands = [] {
+        std::vector<CommandEntry> list = {
             {"info", "korvane info [options]", nullptr, "show the plug-in's identity, information and built-in profiles",
              "Loads the plug-in, checks its identity and prints its information record and built-in profiles.",
              {}},
@@ -81,24 +81,24 @@ const std::vector<CommandSpec> &Commands()
                  ProfilesOption,
              }},
         };
-        for (CommandSpec &command : list)
-            command.options.insert(command.options.end(), MachineOptionSpecs().begin(), MachineOptionSpecs().end());
+        for (CommandEntry &command : list)
+            command.options.insert(command.options.end(), MachineOptions().begin(), MachineOptions().end());
         return list;
     }();
     return commands;
 }
 
-const CommandSpec *FindCommand(const std::string &name)
+const CommandEntry *FindCommand(const std::string &name)
 {
-    for (const CommandSpec &command : Commands())
+    for (const CommandEntry &command : Commands())
         if (name == command.name)
             return &command;
     return nullptr;
 }
 
-const OptionSpec *FindOption(const CommandSpec &command, const std::string &argument)
+const OptionEntry *FindOption(const CommandEntry &command, const std::string &argument)
 {
-    for (const OptionSpec &option : command.options)
+    for (const OptionEntry &option : command.options)
         if (argument == std::string("--") + option.name ||
             (option.shortName != 0 && argument == std::string{'-', option.shortName}))
             return &option;
@@ -127,7 +127,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             throw UsageError("unknown command '" + arguments[1] + "'", "");
         return {"help", {}, {arguments.begin() + 1, arguments.end()}};
     }
-    const CommandSpec *command = FindCommand(first);
+    const CommandEntry *command = FindCommand(first);
     if (command == nullptr)
         throw UsageError(first.starts_with("-") ? "unknown option '" + first + "'" : "unknown command '" + first + "'",
                          "");
@@ -148,7 +148,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             return {"help", {}, {first}};
         const auto equals = argument.find('=');
         const std::string name = argument.starts_with("--") ? argument.substr(0, equals) : argument;
-        const OptionSpec *option = FindOption(*command, name);
+        const OptionEntry *option = FindOption(*command, name);
         if (option == nullptr)
             throw UsageError("unknown option '" + name + "' for " + first, first);
         if (option->value == nullptr) {
@@ -179,12 +179,12 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
 
 std::string HelpText(const std::string &name)
 {
-    const CommandSpec *command = FindCommand(name);
+    const CommandEntry *command = FindCommand(name);
     if (command == nullptr) {
         std::string text = "usage: korvane COMMAND [options]\n\n"
                            "The ripper's stand-in: loads the mp3.encoder plug-in and drives it as Korvane does.\n\n"
                            "commands:\n";
-        for (const CommandSpec &each : Commands())
+        for (const CommandEntry &each : Commands())
             text += "  " + std::string(each.name) + std::string(14 - std::string(each.name).size(), ' ') + each.brief +
                     "\n";
         return text + "  help          show this help, or a command's help (korvane help COMMAND)\n\n"
@@ -194,7 +194,7 @@ std::string HelpText(const std::string &name)
     const auto line = [&text](const std::string &flags, const char *help) {
         text += "  " + flags + std::string(flags.size() < 24 ? 24 - flags.size() : 1, ' ') + help + "\n";
     };
-    for (const OptionSpec &option : command->options) {
+    for (const OptionEntry &option : command->options) {
         std::string flags = option.shortName != 0 ? std::string{'-', option.shortName} + ", " : "    ";
         flags.append("--").append(option.name);
         if (option.value != nullptr)
