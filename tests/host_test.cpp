@@ -202,6 +202,35 @@ bool AtDefaultAction(int signal)
            action.sa_handler == SIG_DFL;
 }
 
+// A named pipe that holds some sectors of audio and then none, kept open by the test: korvane,
+// reading it, waits for more in the middle of its encode.
+class StalledPipe {
+public:
+    explicit StalledPipe(const std::string &path)
+    {
+        if (::mkfifo(path.c_str(), 0600) != 0 && errno != EEXIST)
+            return;
+        fd_ = ::open(path.c_str(), O_RDWR);  // never blocks, and keeps the pipe open
+        const std::vector<char> sectors(16 * 2352, 0);
+        if (fd_ >= 0 && ::write(fd_, sectors.data(), sectors.size()) != static_cast<ssize_t>(sectors.size())) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    StalledPipe(const StalledPipe &) = delete;
+    StalledPipe &operator=(const StalledPipe &) = delete;
+    ~StalledPipe()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    bool ready() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 bool AwaitTemporaryFile(const TempDir &dir, const std::string &name)
 {
     for (int tries = 0; tries < 60000; ++tries) {
@@ -855,22 +884,17 @@ TEST(host_test, interrupted_encode_leaves_no_file_under_the_output_name)
 {
     TempDir dir;
     const std::string input = dir.file("in.cdda");
-    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
-    // Some sectors of audio and then none: korvane waits for more in the middle of its encode.
-    std::vector<char> sectors(16 * 2352, 0);
 
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         if (!AtDefaultAction(signal))
             continue;
-        const int fifo = ::open(input.c_str(), O_RDWR);  // never blocks, and keeps the pipe open
-        ASSERT_GE(fifo, 0);
-        ASSERT_EQ(::write(fifo, sectors.data(), sectors.size()), static_cast<ssize_t>(sectors.size()));
+        const StalledPipe pipe(input);
+        ASSERT_TRUE(pipe.ready());
         Child child({Korvane, "encode", input, "--raw", "-o", dir.file("out.mp3")});
         ASSERT_TRUE(AwaitTemporaryFile(dir, "out.mp3")) << "korvane never created its temporary file";
         ::kill(child.pid(), signal);
         const RunResult result = child.wait();
-        ::close(fifo);
         EXPECT_EQ(result.signal, signal) << result.err;
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.cdda"});
     }
@@ -944,19 +968,15 @@ TEST_P(signal_during_encode, ends_it_without_its_temporary_file_and_keeps_the_ol
     TempDir dir;
     const std::string input = dir.file("in.cdda");
     const std::string output = dir.file("out.mp3");
-    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    const StalledPipe pipe(input);
+    ASSERT_TRUE(pipe.ready());
     WriteText(output, "the previous MP3");
-    const int fifo = ::open(input.c_str(), O_RDWR);  // never blocks, and keeps the pipe open
-    ASSERT_GE(fifo, 0);
-    const std::vector<char> sectors(16 * 2352, 0);
-    ASSERT_EQ(::write(fifo, sectors.data(), sectors.size()), static_cast<ssize_t>(sectors.size()));
 
     // No core files from the signals that would dump one.
     Child child({"/usr/bin/prlimit", "--core=0", Korvane, "encode", input, "--raw", "-o", output});
     ASSERT_TRUE(AwaitTemporaryFile(dir, "out.mp3")) << "korvane never created its temporary file";
     ::kill(child.pid(), signal);
     const RunResult result = child.wait();
-    ::close(fifo);
     EXPECT_EQ(result.signal, signal) << result.err;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.cdda", "out.mp3"}));
     EXPECT_EQ(ReadText(output), "the previous MP3");
@@ -968,11 +988,8 @@ TEST(host_test, signals_ignored_when_an_encode_starts_stay_ignored)
 {
     TempDir dir;
     const std::string input = dir.file("in.cdda");
-    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
-    const int fifo = ::open(input.c_str(), O_RDWR);
-    ASSERT_GE(fifo, 0);
-    const std::vector<char> sectors(16 * 2352, 0);
-    ASSERT_EQ(::write(fifo, sectors.data(), sectors.size()), static_cast<ssize_t>(sectors.size()));
+    const StalledPipe pipe(input);
+    ASSERT_TRUE(pipe.ready());
 
     Child child({"/bin/sh", "-c", "trap '' USR1 ALRM; exec \"$0\" \"$@\"", Korvane, "encode", input, "--raw", "-o",
                  dir.file("out.mp3")});
@@ -981,7 +998,6 @@ TEST(host_test, signals_ignored_when_an_encode_starts_stay_ignored)
     for (int signal : {SIGUSR1, SIGALRM, SIGTERM})
         ::kill(child.pid(), signal);
     const RunResult result = child.wait();
-    ::close(fifo);
     EXPECT_EQ(result.signal, SIGTERM) << result.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.cdda"});
 }
