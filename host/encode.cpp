@@ -144,16 +144,16 @@ int RunEncode(const CommandLine &line)
 {
     if (!line.has("output"))
         throw UsageError("encode needs -o OUT", "encode");
-    if (line.value("output").empty())
+    const std::string outputPath = line.value("output");
+    if (outputPath.empty())
         throw UsageError("the output's name is empty; -o needs the MP3 file to write", "encode");
-    if (line.value("output") == "-")
+    if (outputPath == "-")
         throw UsageError("-o - would be standard output; korvane writes an MP3 only to a regular file, which it reads "
                          "back to finish it",
                          "encode");
     if (line.has("profiles") && !line.has("profile"))
         throw UsageError("--profiles goes with --profile NAME", "encode");
     const std::string &inputPath = line.operands[0];
-    const std::string outputPath = line.value("output");
     const std::optional<ULONG> profileIndex =
         line.has("profile-index") ? std::optional(ParseProfileIndex(line.value("profile-index"))) : std::nullopt;
     std::optional<StoredProfile> profile;
