@@ -8,6 +8,7 @@
 #include <gelf.h>
 #include <mpg123.h>
 #include <sndfile.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -226,6 +227,22 @@ public:
     }
 
     bool ready() const { return fd_ >= 0; }
+
+    // Waits, a minute at most, until the reader has taken every sector and sleeps in a read of the
+    // pipe, so that a signal finds it waiting rather than at work: qemu's user-mode emulation can
+    // die of a SIGILL or SIGFPE sent while it runs the program's code.
+    void awaitReader(pid_t reader) const
+    {
+        const std::string wchan = "/proc/" + std::to_string(reader) + "/wchan";
+        for (int tries = 0; tries < 60000; ++tries) {
+            int unread = 0;
+            const std::string waiting = ReadText(wchan);
+            if (::ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0 &&
+                (waiting.find("pipe_read") != std::string::npos || waiting.empty() || waiting == "0"))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
 private:
     int fd_ = -1;
@@ -893,6 +910,7 @@ TEST(host_test, interrupted_encode_leaves_no_file_under_the_output_name)
         ASSERT_TRUE(pipe.ready());
         Child child({Korvane, "encode", input, "--raw", "-o", dir.file("out.mp3")});
         ASSERT_TRUE(AwaitTemporaryFile(dir, "out.mp3")) << "korvane never created its temporary file";
+        pipe.awaitReader(child.pid());
         ::kill(child.pid(), signal);
         const RunResult result = child.wait();
         EXPECT_EQ(result.signal, signal) << result.err;
@@ -975,6 +993,7 @@ TEST_P(signal_during_encode, ends_it_without_its_temporary_file_and_keeps_the_ol
     // No core files from the signals that would dump one.
     Child child({"/usr/bin/prlimit", "--core=0", Korvane, "encode", input, "--raw", "-o", output});
     ASSERT_TRUE(AwaitTemporaryFile(dir, "out.mp3")) << "korvane never created its temporary file";
+    pipe.awaitReader(child.pid());
     ::kill(child.pid(), signal);
     const RunResult result = child.wait();
     EXPECT_EQ(result.signal, signal) << result.err;
@@ -994,6 +1013,7 @@ TEST(host_test, signals_ignored_when_an_encode_starts_stay_ignored)
     Child child({"/bin/sh", "-c", "trap '' USR1 ALRM; exec \"$0\" \"$@\"", Korvane, "encode", input, "--raw", "-o",
                  dir.file("out.mp3")});
     ASSERT_TRUE(AwaitTemporaryFile(dir, "out.mp3")) << "korvane never created its temporary file";
+    pipe.awaitReader(child.pid());
     // Of pending signals the lowest comes first: had SIGUSR1 or SIGALRM been taken, they would end it.
     for (int signal : {SIGUSR1, SIGALRM, SIGTERM})
         ::kill(child.pid(), signal);
