@@ -15,8 +15,8 @@
 #include "encoder_session.h"
 #include "failure.h"
 #include "loader.h"
-#include "machine.h"
-#include "script.h"
+#include "sim/machine.h"
+#include "sim/script.h"
 #include "support/audio.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "input_file.h"
+#include "sim/catalog_file.h"
 
 namespace {
 

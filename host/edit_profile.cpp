@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "commands.h"
-#include "desktop.h"
 #include "failure.h"
 #include "input_file.h"
-#include "script.h"
-#include "terminal/terminal_input.h"
+#include "sim/desktop.h"
+#include "sim/script.h"
+#include "sim/terminal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "loader.h"
-#include "machine.h"
 #include "profiles_file.h"
+#include "sim/machine.h"
 
 // Runs work on a fresh machine of that configuration between InitEncoder and ClearEncoder. ClearEncoder follows on every
 // path, and then the machine's books must balance. Throws HostError when the plug-in refuses to

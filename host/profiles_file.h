@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine.h"
+#include "sim/machine.h"
 
 // The eight setting keys as the plug-in reads them, letter case included, in the order the
 // editor writes them.

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
 #include "editor_state.h"
 #include "exports.h"
-#include "machine.h"
-#include "script.h"
+#include "sim/desktop.h"
+#include "sim/internals_for_tests.h"
+#include "sim/machine.h"
+#include "sim/script.h"
 #include "support/run.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "exports.h"
-#include "machine.h"
-#include "script.h"
+#include "sim/machine.h"
+#include "sim/script.h"
 #include "support/audio.h"
 #include "support/profile.h"
 #include "support/run.h"

@@ -26,8 +26,9 @@
 
 #include "atomic_file.h"
 #include "loader.h"
-#include "machine.h"
 #include "profiles_file.h"
+#include "sim/catalog_file.h"
+#include "sim/machine.h"
 #include "support/audio.h"
 #include "support/cases.h"
 #include "support/run.h"

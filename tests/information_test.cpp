@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "exports.h"
-#include "machine.h"
+#include "sim/catalog_file.h"
+#include "sim/machine.h"
 #include "support/cases.h"
 #include "support/run.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exports.h"
-#include "machine.h"
+#include "sim/machine.h"
 #include "support/cases.h"
 #include "support/profile.h"
 

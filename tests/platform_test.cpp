@@ -12,7 +12,8 @@
 #include "amiga/intuition.h"
 #include "amiga/locale.h"
 #include "amiga/utility.h"
-#include "machine.h"
+#include "sim/catalog_file.h"
+#include "sim/machine.h"
 #include "support/cases.h"
 
 namespace {
@@ -209,15 +210,6 @@ TEST(platform_test, fault_plan_fails_the_planned_calls)
          },
          {"OpenLibrary", "GetInterface", "OpenClass", "OpenLibrary", "OpenCatalogA"},
          "x..x."},
-        {"clear forgets the plan",
-         [](sim::FaultPlan &p) {
-             p.failEvery("OpenClass");
-             p.failCall("OpenLibrary", 1);
-             p.failFallible(2);
-             p.clear();
-         },
-         {"OpenLibrary", "OpenClass", "OpenClass"},
-         "..."},
     };
     for (const FaultCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exports.h"
-#include "machine.h"
+#include "sim/machine.h"
 #include "support/cases.h"
 
 namespace {

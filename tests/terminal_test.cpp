@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "desktop.h"
 #include "exports.h"
-#include "machine.h"
-#include "script.h"
+#include "sim/desktop.h"
+#include "sim/internals_for_tests.h"
+#include "sim/machine.h"
+#include "sim/script.h"
 #include "support/run.h"
-#include "terminal/window_control.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exports.h"
-#include "machine.h"
+#include "sim/machine.h"
 #include "support/audio.h"
 #include "support/profile.h"
 #include "support/run.h"

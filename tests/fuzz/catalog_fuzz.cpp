@@ -2,7 +2,8 @@
 #include <algorithm>
 
 #include "fuzz_input.h"
-#include "machine.h"
+#include "sim/catalog_file.h"
+#include "sim/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -8,7 +8,7 @@
 
 #include "exports.h"
 #include "fuzz_input.h"
-#include "machine.h"
+#include "sim/machine.h"
 
 // The plug-in initialised on a fresh machine; cleared at the end, when nothing may be left open.
 class FuzzPlugin {

@@ -2,8 +2,8 @@
 // a file that it took can be found by its name and holds only setting keys of their kind.
 #include "failure.h"
 #include "fuzz_input.h"
-#include "machine.h"
 #include "profiles_file.h"
+#include "sim/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The editor script reader on any text, and each script that it reads played on the editor: the
 // editor always returns, with the window closed and the machine's books balanced.
 #include "fuzz_plugin.h"
-#include "script.h"
+#include "sim/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine.h"
+#include "sim/machine.h"
 
 inline sim::PrefsValue Long(LONG n)
 {

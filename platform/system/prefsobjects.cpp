@@ -1,9 +1,19 @@
 // application.library's "prefsobjects" of the simulated machine: dictionaries of numbers and strings.
-#include "machine_state.h"
+#include "system/machine_state.h"
+#include "system/trace_names.h"
 
 namespace sim {
 
 namespace {
+
+// Puts the object under the key, in place of what the dictionary held there.
+void Store(PrefsObject *dictionary, const std::string &key, PrefsObject *object)
+{
+    PrefsObject *&slot = dictionary->entries[key];
+    if (slot != nullptr)
+        FreePrefsObject(slot);
+    slot = object;
+}
 
 class PrefsObjects final : public PrefsObjectsIFace {
 public:
@@ -71,10 +81,7 @@ public:
         } else if (dictionary == nullptr || s_.dictionaries.count(dictionary) == 0 || s_.fails("DictSetObjectForKey")) {
             delete object;
         } else {
-            PrefsObject *&slot = dictionary->entries[key];
-            if (slot != nullptr)
-                s_.freeObject(slot);
-            slot = object;
+            Store(dictionary, key, object);
             stored = TRUE;
         }
         s_.record(entry + " -> " + (stored ? "TRUE" : "FALSE"));
@@ -108,6 +115,42 @@ private:
 std::unique_ptr<PrefsObjectsIFace, void (*)(PrefsObjectsIFace *)> MakePrefsObjects(Machine::State &state)
 {
     return {new PrefsObjects(state), [](PrefsObjectsIFace *p) { delete static_cast<PrefsObjects *>(p); }};
+}
+
+void FreePrefsObject(PrefsObject *object)
+{
+    for (auto &[key, value] : object->entries)
+        FreePrefsObject(value);
+    delete object;
+}
+
+PrefsObject *NewDictionary(Machine::State &state)
+{
+    auto *dictionary =
+        new PrefsObject{PrefsObject::Kind::Dictionary, "dict#" + std::to_string(++state.prefsCounter), {}, {}};
+    state.dictionaries.insert(dictionary);
+    return dictionary;
+}
+
+void FreeDictionary(Machine::State &state, PrefsObject *dictionary)
+{
+    if (state.dictionaries.erase(dictionary) != 0)
+        FreePrefsObject(dictionary);
+}
+
+void SetValue(Machine::State &state, PrefsObject *dictionary, const std::string &key, PrefsValue value)
+{
+    const char *prefix = value.kind == PrefsValue::Kind::String ? "string#" : "number#";
+    Store(dictionary, key,
+          new PrefsObject{PrefsObject::Kind::Value, prefix + std::to_string(++state.prefsCounter), std::move(value), {}});
+}
+
+std::map<std::string, PrefsValue> Entries(const PrefsObject *dictionary)
+{
+    std::map<std::string, PrefsValue> values;
+    for (const auto &[key, object] : dictionary->entries)
+        values.emplace(key, object->value);
+    return values;
 }
 
 }  // namespace sim

@@ -1,5 +1,5 @@
 // A build without curses, such as a cross build: there is no terminal display to offer.
-#include "terminal/terminal_input.h"
+#include "sim/terminal.h"
 
 namespace sim {
 

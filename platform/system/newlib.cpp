@@ -1,7 +1,8 @@
 // The C-library interface of the simulated machine: the host's own C library.
 #include <cstring>
 
-#include "machine_state.h"
+#include "system/machine_state.h"
+#include "system/trace_names.h"
 
 namespace sim {
 

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop.h"
+#include "sim/desktop.h"
+#include "system/object_tree.h"
 
 namespace sim::terminal {
 

@@ -1,6 +1,7 @@
-#include <algorithm>
+// The simulated machine's fault plan: counting its fallible calls and failing the planned ones.
+#include "sim/fault_plan.h"
 
-#include "machine.h"
+#include <algorithm>
 
 namespace sim {
 
@@ -17,13 +18,6 @@ void FaultPlan::failEvery(std::string kind)
 void FaultPlan::failFallible(unsigned n)
 {
     byCount_.push_back(n);
-}
-
-void FaultPlan::clear()
-{
-    byKind_.clear();
-    everyKind_.clear();
-    byCount_.clear();
 }
 
 bool FaultPlan::shouldFail(const std::string &kind)

@@ -1,9 +1,10 @@
-#include "script.h"
+// Scripts of the simulated user: reading them, and playing them one batch per wake-up.
+#include "sim/script.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "desktop.h"
+#include "sim/desktop.h"
 
 namespace sim {
 

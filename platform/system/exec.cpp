@@ -1,8 +1,13 @@
-// exec of the simulated machine: libraries, interfaces, memory and the processor.
+// exec of the simulated machine: libraries, interfaces, memory, hooks, signals and the processor.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "machine_state.h"
+#include "sim/desktop.h"
+#include "system/machine_state.h"
+#include "system/object_tree.h"
+#include "system/trace_names.h"
 
 namespace sim {
 
@@ -125,11 +130,84 @@ public:
         ::operator delete[](memory, std::align_val_t(16));
     }
 
-    APTR AllocSysObject(ULONG type, const TagItem *tags) override { return s_.allocSysObject(type, tags); }
+    APTR AllocSysObject(ULONG type, const TagItem *tags) override
+    {
+        std::string entry = "AllocSysObjectTags(" + std::string(type == ASOT_HOOK ? "ASOT_HOOK" : std::to_string(type));
+        Hook hook{};
+        for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
+            switch (item->ti_Tag) {
+            case ASOHOOK_Entry:
+                hook.h_Entry = reinterpret_cast<HOOKFUNC>(item->ti_Data);
+                entry += std::string(", ASOHOOK_Entry=") + (hook.h_Entry ? "function" : "NULL");
+                break;
+            case ASOHOOK_Subentry:
+                hook.h_SubEntry = reinterpret_cast<HOOKFUNC>(item->ti_Data);
+                entry += std::string(", ASOHOOK_Subentry=") + (hook.h_SubEntry ? "function" : "NULL");
+                break;
+            case ASOHOOK_Data:
+                hook.h_Data = reinterpret_cast<APTR>(item->ti_Data);
+                entry += ", ASOHOOK_Data=" + s_.labelOf(hook.h_Data);
+                break;
+            default:
+                entry += ", " + TagName(item->ti_Tag) + "=" + Hex(item->ti_Data);
+            }
+        }
+        Hook *made = nullptr;
+        if (type != ASOT_HOOK)
+            s_.complain("AllocSysObjectTags of type " + std::to_string(type) + ", which this machine does not make");
+        else if (!s_.fails("AllocSysObjectTags")) {
+            made = new Hook(hook);
+            s_.hooks[made] = "hook#" + std::to_string(++s_.hookCounter);
+        }
+        s_.record(entry + ") -> " + s_.labelOf(made));
+        return made;
+    }
 
-    void FreeSysObject(ULONG type, APTR object) override { s_.freeSysObject(type, object); }
+    void FreeSysObject(ULONG type, APTR object) override
+    {
+        s_.record("FreeSysObject(" + std::string(type == ASOT_HOOK ? "ASOT_HOOK" : std::to_string(type)) + ", " +
+                  s_.labelOf(object) + ")");
+        if (object == nullptr)
+            return;
+        const auto found = s_.hooks.find(static_cast<Hook *>(object));
+        if (type != ASOT_HOOK || found == s_.hooks.end()) {
+            s_.complain("FreeSysObject of " + s_.labelOf(object) + ", which is no hook of this machine");
+            return;
+        }
+        for (Object *o : s_.objects)
+            if (o->get(SLIDER_LevelHook) == reinterpret_cast<uintptr_t>(object))
+                s_.complain("FreeSysObject of " + found->second + " while " + o->label + " still uses it");
+        delete found->first;
+        s_.hooks.erase(found);
+    }
 
-    ULONG Wait(ULONG signalSet) override { return s_.wait(signalSet); }
+    // Asks the simulated user for input whenever nothing that the task waits for is pending.
+    ULONG Wait(ULONG signalSet) override
+    {
+        unsigned idle = 0;
+        while ((s_.signals & signalSet) == 0) {
+            Desktop desktop(s_);
+            if (!s_.input || !s_.input->nextBatch(desktop)) {
+                s_.input.reset();
+                Object *w = OpenWindow(s_);
+                if (s_.inputError.empty())
+                    s_.inputError = "the user input ended while a window was open";
+                if (w == nullptr || ++idle > 1) {
+                    // Nothing can ever wake this task: a plug-in that waits here is broken.
+                    s_.record("Wait(" + Hex(signalSet) + ") -> never");
+                    s_.complain("Wait for " + Hex(signalSet) + " with nothing left that could signal it");
+                    std::fprintf(stderr, "simulated machine: a task waits for signals that can never arrive\n");
+                    std::abort();
+                }
+                w->events.push_back(WMHI_CLOSEWINDOW);
+                s_.signals |= 1u << w->signalBit;
+            }
+        }
+        const ULONG arrived = s_.signals & signalSet;
+        s_.signals &= ~arrived;
+        s_.record("Wait(" + Hex(signalSet) + ") -> " + Hex(arrived));
+        return arrived;
+    }
 
 private:
     Machine::State &s_;
@@ -140,61 +218,6 @@ private:
 std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> MakeExec(Machine::State &state)
 {
     return {new Exec(state), [](ExecIFace *p) { delete static_cast<Exec *>(p); }};
-}
-
-}  // namespace sim
-
-namespace sim {
-
-APTR Machine::State::allocSysObject(ULONG type, const TagItem *tags)
-{
-    std::string entry = "AllocSysObjectTags(" + std::string(type == ASOT_HOOK ? "ASOT_HOOK" : std::to_string(type));
-    Hook hook{};
-    for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;) {
-        switch (item->ti_Tag) {
-        case ASOHOOK_Entry:
-            hook.h_Entry = reinterpret_cast<HOOKFUNC>(item->ti_Data);
-            entry += std::string(", ASOHOOK_Entry=") + (hook.h_Entry ? "function" : "NULL");
-            break;
-        case ASOHOOK_Subentry:
-            hook.h_SubEntry = reinterpret_cast<HOOKFUNC>(item->ti_Data);
-            entry += std::string(", ASOHOOK_Subentry=") + (hook.h_SubEntry ? "function" : "NULL");
-            break;
-        case ASOHOOK_Data:
-            hook.h_Data = reinterpret_cast<APTR>(item->ti_Data);
-            entry += ", ASOHOOK_Data=" + labelOf(hook.h_Data);
-            break;
-        default:
-            entry += ", " + TagName(item->ti_Tag) + "=" + Hex(item->ti_Data);
-        }
-    }
-    Hook *made = nullptr;
-    if (type != ASOT_HOOK)
-        complain("AllocSysObjectTags of type " + std::to_string(type) + ", which this machine does not make");
-    else if (!fails("AllocSysObjectTags")) {
-        made = new Hook(hook);
-        hooks[made] = "hook#" + std::to_string(++hookCounter);
-    }
-    record(entry + ") -> " + labelOf(made));
-    return made;
-}
-
-void Machine::State::freeSysObject(ULONG type, APTR object)
-{
-    record("FreeSysObject(" + std::string(type == ASOT_HOOK ? "ASOT_HOOK" : std::to_string(type)) + ", " +
-           labelOf(object) + ")");
-    if (object == nullptr)
-        return;
-    const auto found = hooks.find(static_cast<Hook *>(object));
-    if (type != ASOT_HOOK || found == hooks.end()) {
-        complain("FreeSysObject of " + labelOf(object) + ", which is no hook of this machine");
-        return;
-    }
-    for (Object *o : objects)
-        if (o->get(SLIDER_LevelHook) == reinterpret_cast<uintptr_t>(object))
-            complain("FreeSysObject of " + found->second + " while " + o->label + " still uses it");
-    delete found->first;
-    hooks.erase(found);
 }
 
 }  // namespace sim

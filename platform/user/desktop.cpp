@@ -1,7 +1,14 @@
-#include "desktop.h"
+// The simulated user's actions on the open window: each changes its gadget as the toolkit would
+// and queues the events that it would queue.
+#include "sim/desktop.h"
 
 #include <cstdlib>
 #include <functional>
+
+#include "system/gadget_classes.h"
+#include "system/machine_state.h"
+#include "system/object_tree.h"
+#include "system/trace_names.h"
 
 namespace sim {
 
@@ -33,6 +40,11 @@ void Collect(Object *object, const std::string &label, std::vector<VisibleGadget
 }
 
 }  // namespace
+
+Object *Desktop::window() const
+{
+    return OpenWindow(s_);
+}
 
 std::vector<VisibleGadget> Desktop::visibleGadgets() const
 {
@@ -247,7 +259,7 @@ std::string Desktop::describe()
         for (const TagItem &tag : o->creationTags)
             if (!IsStructural(o->kind, tag.ti_Tag))
                 text.append(" ").append(TagName(tag.ti_Tag)).append("=").append(
-                    s_.renderTagValue(o->kind, tag.ti_Tag, tag.ti_Data));
+                    TagValueText(s_, o->kind, tag.ti_Tag, tag.ti_Data));
         switch (o->kind) {
         case ObjectKind::Window:
             text += " | title " + Quote(reinterpret_cast<const char *>(o->get(WA_Title)));
@@ -286,33 +298,6 @@ void Desktop::fail(std::string message)
 {
     if (s_.inputError.empty())
         s_.inputError = std::move(message);
-}
-
-ULONG Machine::State::wait(ULONG signalSet)
-{
-    unsigned idle = 0;
-    while ((signals & signalSet) == 0) {
-        Desktop desktop(*this);
-        if (!input || !input->nextBatch(desktop)) {
-            input.reset();
-            Object *w = openWindow();
-            if (inputError.empty())
-                inputError = "the user input ended while a window was open";
-            if (w == nullptr || ++idle > 1) {
-                // Nothing can ever wake this task: a plug-in that waits here is broken.
-                record("Wait(" + Hex(signalSet) + ") -> never");
-                complain("Wait for " + Hex(signalSet) + " with nothing left that could signal it");
-                std::fprintf(stderr, "simulated machine: a task waits for signals that can never arrive\n");
-                std::abort();
-            }
-            w->events.push_back(WMHI_CLOSEWINDOW);
-            signals |= 1u << w->signalBit;
-        }
-    }
-    const ULONG arrived = signals & signalSet;
-    signals &= ~arrived;
-    record("Wait(" + Hex(signalSet) + ") -> " + Hex(arrived));
-    return arrived;
 }
 
 }  // namespace sim

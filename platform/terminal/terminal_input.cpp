@@ -1,4 +1,4 @@
-#include "terminal/terminal_input.h"
+#include "sim/terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

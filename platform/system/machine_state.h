@@ -15,8 +15,9 @@
 #include "amiga/newlib.h"
 #include "amiga/prefsobjects.h"
 #include "amiga/utility.h"
-#include "machine.h"
-#include "objects.h"
+#include "sim/machine.h"
+
+struct Object;
 
 // Every library base, class, catalog and profile object is a named object of the machine.
 struct Library {
@@ -116,13 +117,6 @@ struct Machine::State {
     std::string inputError;
 
     explicit State(MachineConfig c);
-
-    APTR allocSysObject(ULONG type, const TagItem *tags);
-    void freeSysObject(ULONG type, APTR object);
-    ULONG wait(ULONG signalSet);
-    void disposeTree(Object *object);
-    std::string renderTagValue(ObjectKind kind, Tag tag, uintptr_t data) const;
-    Object *openWindow() const;
     ~State();
 
     // Every fallible call asks fails() first and then records its own line.
@@ -140,19 +134,20 @@ struct Machine::State {
     }
 
     std::string labelOf(const void *pointer) const;  // a name for trace lines
-    void freeObject(PrefsObject *object);
 };
 
-// Trace helpers.
-std::string Quote(const char *text);
-std::string Hex(uintptr_t value);
-std::string TagName(Tag tag);
-std::string EventName(ULONG event);
-void KeepInRange(Object &object);
+// utility's own work, which the other libraries do through it as well.
+// Walks a tag list as utility does: TAG_IGNORE, TAG_MORE and TAG_SKIP honoured; NULL at the end.
+const TagItem *NextTagItem(const TagItem **cursor);
 // The platform's formatting (utility's SNPrintf) of argument words.
 std::string FormatText(CONST_STRPTR format, const uintptr_t *args);
 
-// Walks a tag list as utility does: TAG_IGNORE, TAG_MORE and TAG_SKIP honoured; NULL at the end.
-const TagItem *NextTagItem(const TagItem **cursor);
+// The host's side of the profile dictionaries: it makes them, fills them and reads them back.
+PrefsObject *NewDictionary(Machine::State &state);
+void FreeDictionary(Machine::State &state, PrefsObject *dictionary);
+void SetValue(Machine::State &state, PrefsObject *dictionary, const std::string &key, PrefsValue value);
+std::map<std::string, PrefsValue> Entries(const PrefsObject *dictionary);
+// Frees a profile object with whatever it holds.
+void FreePrefsObject(PrefsObject *object);
 
 }  // namespace sim

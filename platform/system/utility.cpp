@@ -1,9 +1,35 @@
 // utility.library of the simulated machine: tag lists and the platform's formatting.
 #include <cstdio>
 
-#include "machine_state.h"
+#include "system/machine_state.h"
+#include "system/trace_names.h"
 
 namespace sim {
+
+const TagItem *NextTagItem(const TagItem **cursor)
+{
+    while (*cursor != nullptr) {
+        const TagItem *item = *cursor;
+        switch (item->ti_Tag) {
+        case TAG_DONE:
+            *cursor = nullptr;
+            return nullptr;
+        case TAG_IGNORE:
+            ++*cursor;
+            break;
+        case TAG_MORE:
+            *cursor = reinterpret_cast<const TagItem *>(item->ti_Data);
+            break;
+        case TAG_SKIP:
+            *cursor = item + 1 + item->ti_Data;
+            break;
+        default:
+            ++*cursor;
+            return item;
+        }
+    }
+    return nullptr;
+}
 
 // The platform's formatting of one argument word per conversion: %s, %ld/%d, %lu/%u, %lx/%x,
 // %lc/%c and %%, with the flags '-' and '0', a width and, for %s, a precision.

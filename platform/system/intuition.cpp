@@ -1,35 +1,12 @@
-// intuition.library of the simulated machine: classes, and the objects of the window classes.
-#include "machine_state.h"
+// intuition.library of the simulated machine: its calls on classes and objects, as the trace shows them.
+#include "system/gadget_classes.h"
+#include "system/machine_state.h"
+#include "system/object_tree.h"
+#include "system/trace_names.h"
 
 namespace sim {
 
 namespace {
-
-// The classes whose objects this machine makes, by name, and the short name of their objects.
-struct ClassKind {
-    const char *name;
-    ObjectKind kind;
-    const char *objects;
-};
-constexpr ClassKind ClassKinds[] = {
-    {"window.class", ObjectKind::Window, "window"},
-    {"gadgets/layout.gadget", ObjectKind::Layout, "layout"},
-    {"page.gadget", ObjectKind::Page, "page"},
-    {"images/label.image", ObjectKind::Label, "label"},
-    {"gadgets/slider.gadget", ObjectKind::Slider, "slider"},
-    {"gadgets/button.gadget", ObjectKind::Button, "button"},
-    {"gadgets/chooser.gadget", ObjectKind::Chooser, "chooser"},
-    {"gadgets/checkbox.gadget", ObjectKind::CheckBox, "checkbox"},
-    {"gadgets/radiobutton.gadget", ObjectKind::RadioButton, "radio"},
-};
-
-const ClassKind &KindOf(const std::string &name)
-{
-    for (const ClassKind &entry : ClassKinds)
-        if (name == entry.name)
-            return entry;
-    return ClassKinds[1];  // any other class behaves as a layout
-}
 
 class Intuition final : public IntuitionIFace {
 public:
@@ -108,16 +85,16 @@ public:
                                   (cls ? std::string("NULL") : Quote(classId)) + Describe(object->kind, tags) + ")";
         if (!complete || s_.fails("NewObject")) {
             for (const Object::Child &child : object->children) {
-                DisposeGiven(child.object);
-                DisposeGiven(child.label);
+                DisposeGiven(s_, child.object);
+                DisposeGiven(s_, child.label);
             }
             s_.record(entry + " -> NULL");
             return nullptr;
         }
         object->label = std::string(classKind.objects) + "#" + std::to_string(++s_.objectCounter);
         for (Object::Child &child : object->children) {
-            Adopt(object.get(), child.object);
-            Adopt(object.get(), child.label);
+            Adopt(s_, object.get(), child.object);
+            Adopt(s_, object.get(), child.label);
         }
         Object *made = object.release();
         s_.objects.insert(made);
@@ -165,7 +142,7 @@ public:
             s_.complain("DisposeObject of " + object->label + ", which " + object->parent->label + " owns");
             return;
         }
-        s_.disposeTree(object);
+        DisposeTree(s_, object);
     }
 
     uintptr_t IDoMethodA(Object *object, const uintptr_t *message) override
@@ -233,27 +210,11 @@ private:
         return false;
     }
 
-    void Adopt(Object *parent, Object *child)
-    {
-        if (child == nullptr)
-            return;
-        if (child->parent != nullptr)
-            s_.complain(child->label + " given to " + parent->label + " while " + child->parent->label + " owns it");
-        child->parent = parent;
-    }
-
-    // A failing container still takes over what it was given.
-    void DisposeGiven(Object *child)
-    {
-        if (child != nullptr && s_.objects.count(child) != 0 && child->parent == nullptr)
-            s_.disposeTree(child);
-    }
-
     std::string Describe(ObjectKind kind, const TagItem *tags) const
     {
         std::string text;
         for (const TagItem *cursor = tags, *item; (item = NextTagItem(&cursor)) != nullptr;)
-            text += ", " + TagName(item->ti_Tag) + "=" + s_.renderTagValue(kind, item->ti_Tag, item->ti_Data);
+            text += ", " + TagName(item->ti_Tag) + "=" + TagValueText(s_, kind, item->ti_Tag, item->ti_Data);
         return text;
     }
 
@@ -261,122 +222,6 @@ private:
 };
 
 }  // namespace
-
-namespace {
-
-LONG Clamp(uintptr_t word, LONG low, LONG high)
-{
-    const LONG value = static_cast<LONG>(word);
-    return value < low ? low : value > high ? high : value;
-}
-
-}  // namespace
-
-// Gadgets hold only values they can show, as the toolkit's do: a slider stays between its ends, a
-// checkbox is ticked or not, a selection names one of its entries.
-void KeepInRange(Object &o)
-{
-    const auto keep = [&](Tag tag, LONG low, LONG high) {
-        if (o.has(tag) && high >= low)
-            o.attributes[tag] = static_cast<uintptr_t>(static_cast<intptr_t>(Clamp(o.get(tag), low, high)));
-    };
-    switch (o.kind) {
-    case ObjectKind::Slider:
-        keep(SLIDER_Level, static_cast<LONG>(o.get(SLIDER_Min)), static_cast<LONG>(o.get(SLIDER_Max)));
-        break;
-    case ObjectKind::CheckBox:
-        if (o.has(GA_Selected))
-            o.attributes[GA_Selected] = o.get(GA_Selected) != 0;
-        break;
-    case ObjectKind::RadioButton:
-        keep(RADIOBUTTON_Selected, 0, static_cast<LONG>(o.labels(GA_Text).size()) - 1);
-        break;
-    case ObjectKind::Chooser:
-        keep(CHOOSER_Active, 0, static_cast<LONG>(o.labels(CHOOSER_LabelArray).size()) - 1);
-        break;
-    case ObjectKind::Page:
-        keep(PAGE_Current, 0, static_cast<LONG>(o.children.size()) - 1);
-        break;
-    default:
-        break;
-    }
-}
-
-std::string EventName(ULONG event)
-{
-    switch (event & WMHI_CLASSMASK) {
-    case WMHI_LASTMSG: return event == 0 ? "WMHI_LASTMSG" : Hex(event);
-    case WMHI_CLOSEWINDOW: return "WMHI_CLOSEWINDOW";
-    case WMHI_GADGETUP: return "WMHI_GADGETUP|" + std::to_string(event & WMHI_GADGETMASK);
-    default: return Hex(event);
-    }
-}
-
-std::string Machine::State::renderTagValue(ObjectKind kind, Tag tag, uintptr_t data) const
-{
-    const auto text = [&](uintptr_t word) { return Quote(reinterpret_cast<const char *>(word)); };
-    switch (tag) {
-    case GA_Text:
-        if (kind != ObjectKind::RadioButton)
-            return text(data);
-        [[fallthrough]];
-    case CHOOSER_LabelArray: {
-        const auto *labels = reinterpret_cast<const char *const *>(data);
-        if (labels == nullptr)
-            return "NULL";
-        std::string list = "[";
-        for (size_t i = 0; labels[i] != nullptr; ++i)
-            list += (i ? ", " : "") + Quote(labels[i]);
-        return list + "]";
-    }
-    case LABEL_Text:
-    case LAYOUT_Label:
-    case WA_Title:
-    case WA_ScreenTitle:
-    case SLIDER_LevelFormat:
-        return text(data);
-    case LAYOUT_AddChild:
-    case CHILD_Label:
-    case PAGE_Add:
-    case WINDOW_Layout:
-    case ICA_TARGET:
-    case SLIDER_LevelHook:
-        return labelOf(reinterpret_cast<const void *>(data));
-    case ICA_MAP: {
-        std::string map = "{";
-        for (const TagItem *cursor = reinterpret_cast<const TagItem *>(data), *item;
-             (item = NextTagItem(&cursor)) != nullptr;)
-            map += (map.size() > 1 ? ", " : "") + TagName(item->ti_Tag) + "->" + TagName(static_cast<Tag>(item->ti_Data));
-        return map + "}";
-    }
-    default:
-        return std::to_string(static_cast<LONG>(data));
-    }
-}
-
-void Machine::State::disposeTree(Object *object)
-{
-    for (const Object::Child &child : object->children) {
-        for (Object *owned : {child.object, child.label}) {
-            if (owned != nullptr && objects.count(owned) != 0) {
-                owned->parent = nullptr;
-                disposeTree(owned);
-            }
-        }
-    }
-    if (object->open)
-        complain(object->label + " disposed of while open");
-    objects.erase(object);
-    delete object;
-}
-
-Object *Machine::State::openWindow() const
-{
-    for (Object *object : objects)
-        if (object->kind == ObjectKind::Window && object->open)
-            return object;
-    return nullptr;
-}
 
 std::unique_ptr<IntuitionIFace, void (*)(IntuitionIFace *)> MakeIntuition(Machine::State &state)
 {

@@ -1,13 +1,28 @@
-// The open window as a person sees it: what the simulated user can find and act on.
+// The simulated user: the open window as a person sees it, what they can find and act on, and
+// where their actions come from.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "machine_state.h"
+#include "sim/machine.h"
+
+struct Object;  // of the machine's intuition; opaque here
 
 namespace sim {
+
+class Desktop;
+
+// Where the simulated user's actions come from: a script, or a person at a terminal.
+class UserInput {
+public:
+    virtual ~UserInput() = default;
+    // Carries out the next batch of actions on the desktop. FALSE: no input is left.
+    virtual bool nextBatch(Desktop &desktop) = 0;
+    // What was never played because no one waited for it any more; empty when all was.
+    virtual std::string unplayed() const { return {}; }
+};
 
 // A gadget that can be seen: not on a hidden page.
 struct VisibleGadget {
@@ -20,7 +35,7 @@ public:
     explicit Desktop(Machine::State &state) : s_(state) {}
 
     // The open window, or NULL.
-    Object *window() const { return s_.openWindow(); }
+    Object *window() const;
     std::vector<VisibleGadget> visibleGadgets() const;
 
     // Each action changes the gadget as the real toolkit would and queues the events it would

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "machine.h"
+#include "sim/catalog_file.h"
 
 namespace sim {
 

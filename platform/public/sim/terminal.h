@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "machine.h"
+#include "sim/desktop.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-// The objects of the simulated intuition: what the window classes and gadgets hold.
+// The simulated intuition's object tree: what each window, layout and gadget holds, and who owns it.
 #pragma once
 
 #include <deque>
@@ -8,6 +8,7 @@
 
 #include "amiga/intuition.h"
 #include "amiga/reaction.h"
+#include "sim/machine.h"
 
 namespace sim {
 
@@ -94,5 +95,14 @@ inline bool IsChildAttribute(Tag tag)
 {
     return (tag & 0xFFFFFF00u) == (CHILD_WeightedHeight & 0xFFFFFF00u);
 }
+
+// A container owns what it was given; disposing of a root disposes of its tree once.
+void Adopt(Machine::State &state, Object *parent, Object *child);
+// A failing container still takes over what it was given.
+void DisposeGiven(Machine::State &state, Object *child);
+void DisposeTree(Machine::State &state, Object *object);
+
+// The open window, or NULL.
+Object *OpenWindow(const Machine::State &state);
 
 }  // namespace sim

@@ -2,7 +2,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "machine_state.h"
+#include "sim/catalog_file.h"
+#include "system/machine_state.h"
+#include "system/trace_names.h"
 
 namespace sim {
 

@@ -1,4 +1,5 @@
-// The simulated machine: the platform that Korvane runs on, as far as the plug-in sees it.
+// The simulated machine: the platform that Korvane runs on, as far as the plug-in sees it. The host
+// and the tests make one, hand its interfaces to the plug-in and read its trace and books.
 #pragma once
 
 #include <cstdint>
@@ -10,23 +11,24 @@
 #include <vector>
 
 #include "korvane/encoder.h"
+#include "sim/fault_plan.h"
 
 struct PrefsObject;
 
 namespace sim {
 
-struct InterfaceSpec {
+struct InterfaceEntry {
     std::string name;
     ULONG version;
 };
 
-struct LibrarySpec {
+struct LibraryEntry {
     std::string name;
     ULONG version;
-    std::vector<InterfaceSpec> interfaces;
+    std::vector<InterfaceEntry> interfaces;
 };
 
-struct ClassSpec {
+struct ClassEntry {
     std::string name;
     ULONG version;
 };
@@ -35,8 +37,8 @@ struct ClassSpec {
 struct MachineConfig {
     // The processor's extension text; nullopt: GetCPUInfoTags stores nothing.
     std::optional<std::string> cpuExtensions;
-    std::vector<LibrarySpec> libraries;
-    std::vector<ClassSpec> classes;
+    std::vector<LibraryEntry> libraries;
+    std::vector<ClassEntry> classes;
     std::string catalogDir;  // catalogs live in catalogDir/language/NAME
     std::string language;    // empty: no catalog opens
 
@@ -57,33 +59,6 @@ struct MachineConfig {
     void setClassVersion(std::string_view name, ULONG version);
 };
 
-// Which fallible calls fail; only calls that would otherwise succeed are counted. Kinds are the call
-// names: "OpenLibrary", "GetInterface", "OpenClass", "OpenCatalogA", "AllocVecTags",
-// "AllocSysObjectTags", "NewObject", "WM_OPEN", "PrefsNumber", "DictSetObjectForKey", "fwrite". A
-// failing fwrite writes one item fewer than asked (the plug-in writes 1-byte items); an fwrite of
-// nothing cannot fail.
-class FaultPlan {
-public:
-    // Fail the ordinal-th call (1-based) of this kind.
-    void failCall(std::string kind, unsigned ordinal);
-    // Fail every call of this kind.
-    void failEvery(std::string kind);
-    // Fail the n-th fallible call of any kind (1-based).
-    void failFallible(unsigned n);
-    void clear();
-
-    // Counts the call and tells whether it fails.
-    bool shouldFail(const std::string &kind);
-    unsigned fallibleCalls() const { return fallibleCount_; }
-
-private:
-    std::map<std::string, std::vector<unsigned>> byKind_;
-    std::vector<std::string> everyKind_;
-    std::vector<unsigned> byCount_;
-    std::map<std::string, unsigned> kindCount_;
-    unsigned fallibleCount_ = 0;
-};
-
 // A value of a profile dictionary.
 struct PrefsValue {
     enum class Kind { Long, Bool, String } kind;
@@ -93,17 +68,7 @@ struct PrefsValue {
     bool operator==(const PrefsValue &) const = default;
 };
 
-class Desktop;
-
-// Where the simulated user's actions come from: a script, or a person at a terminal.
-class UserInput {
-public:
-    virtual ~UserInput() = default;
-    // Carries out the next batch of actions on the desktop. FALSE: no input is left.
-    virtual bool nextBatch(Desktop &desktop) = 0;
-    // What was never played because no one waited for it any more; empty when all was.
-    virtual std::string unplayed() const { return {}; }
-};
+class UserInput;
 
 class Machine {
 public:
@@ -153,13 +118,5 @@ public:
 private:
     std::unique_ptr<State> state_;
 };
-
-// Reads a catalog file's text: lines "NUMBER TEXT", '#' comments and blank lines ignored;
-// "\n", "\t" and "\\" in TEXT are escapes. A malformed text gives a message naming its line.
-struct CatalogParse {
-    std::map<LONG, std::string> texts;
-    std::string error;  // empty when the text is well formed
-};
-CatalogParse ParseCatalog(std::string_view text);
 
 }  // namespace sim
