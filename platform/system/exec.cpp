@@ -8,6 +8,7 @@
 #include "system/machine_state.h"
 #include "system/object_tree.h"
 #include "system/trace_names.h"
+#include "system/utility.h"
 
 namespace sim {
 

@@ -2,6 +2,7 @@
 #include "sim/desktop.h"
 #include "system/machine_state.h"
 #include "system/object_tree.h"
+#include "system/prefsobjects.h"
 
 namespace sim {
 

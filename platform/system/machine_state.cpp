@@ -4,6 +4,7 @@
 #include "sim/desktop.h"
 #include "system/machine_state.h"
 #include "system/object_tree.h"
+#include "system/prefsobjects.h"
 #include "system/trace_names.h"
 
 namespace sim {

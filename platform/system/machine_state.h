@@ -19,7 +19,7 @@
 
 struct Object;
 
-// Every library base, class, catalog and profile object is a named object of the machine.
+// Every library base, class and catalog is a named object of the machine.
 struct Library {
     std::string name;
     ULONG version = 0;
@@ -42,12 +42,7 @@ struct Catalog {
     std::map<LONG, std::string> texts;
 };
 
-struct PrefsObject {
-    enum class Kind { Dictionary, Value } kind;
-    std::string label;                             // dict#N, number#N, string#N
-    sim::PrefsValue value;                         // a value object's
-    std::map<std::string, PrefsObject *> entries;  // a dictionary's, which owns them
-};
+struct PrefsObject;
 
 namespace sim {
 
@@ -135,19 +130,5 @@ struct Machine::State {
 
     std::string labelOf(const void *pointer) const;  // a name for trace lines
 };
-
-// utility's own work, which the other libraries do through it as well.
-// Walks a tag list as utility does: TAG_IGNORE, TAG_MORE and TAG_SKIP honoured; NULL at the end.
-const TagItem *NextTagItem(const TagItem **cursor);
-// The platform's formatting (utility's SNPrintf) of argument words.
-std::string FormatText(CONST_STRPTR format, const uintptr_t *args);
-
-// The host's side of the profile dictionaries: it makes them, fills them and reads them back.
-PrefsObject *NewDictionary(Machine::State &state);
-void FreeDictionary(Machine::State &state, PrefsObject *dictionary);
-void SetValue(Machine::State &state, PrefsObject *dictionary, const std::string &key, PrefsValue value);
-std::map<std::string, PrefsValue> Entries(const PrefsObject *dictionary);
-// Frees a profile object with whatever it holds.
-void FreePrefsObject(PrefsObject *object);
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 // application.library's "prefsobjects" of the simulated machine: dictionaries of numbers and strings.
 #include "system/machine_state.h"
+#include "system/prefsobjects.h"
 #include "system/trace_names.h"
+#include "system/utility.h"
 
 namespace sim {
 

@@ -4,6 +4,7 @@
 #include "amiga/reaction.h"
 #include "system/machine_state.h"
 #include "system/trace_names.h"
+#include "system/utility.h"
 
 namespace sim {
 

@@ -3,6 +3,7 @@
 
 #include "system/machine_state.h"
 #include "system/trace_names.h"
+#include "system/utility.h"
 
 namespace sim {
 
