@@ -14,34 +14,18 @@ namespace sim {
 
 namespace {
 
-class Exec final : public ExecIFace {
+class Exec final : public ExecIFace, Books {
 public:
-    explicit Exec(Machine::State &state) : s_(state) {}
-    ~Exec() = default;
+    using Books::Books;
 
     Library *OpenLibrary(CONST_STRPTR name, ULONG version) override
     {
-        Library *found = nullptr;
-        for (const auto &library : s_.libraries)
-            if (library->name == name && library->version >= version)
-                found = library.get();
-        if (found != nullptr && s_.fails("OpenLibrary"))
-            found = nullptr;
-        if (found != nullptr)
-            ++found->openCount;
-        s_.record("OpenLibrary(" + Quote(name) + ", " + std::to_string(version) + ") -> " + s_.labelOf(found));
-        return found;
+        return s_.open("OpenLibrary", s_.libraries, name, version);
     }
 
     void CloseLibrary(Library *library) override
     {
-        s_.record("CloseLibrary(" + s_.labelOf(library) + ")");
-        if (library == nullptr)
-            return;
-        if (library->openCount == 0)
-            s_.complain("CloseLibrary of " + library->name + ", which is not open");
-        else
-            --library->openCount;
+        s_.close("CloseLibrary", library);
     }
 
     Interface *GetInterface(Library *library, CONST_STRPTR name, ULONG version, const TagItem *) override
@@ -210,15 +194,13 @@ public:
         return arrived;
     }
 
-private:
-    Machine::State &s_;
 };
 
 }  // namespace
 
-std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> MakeExec(Machine::State &state)
+OwnedInterface<ExecIFace> MakeExec(Machine::State &state)
 {
-    return {new Exec(state), [](ExecIFace *p) { delete static_cast<Exec *>(p); }};
+    return MakeInterface<ExecIFace, Exec>(state);
 }
 
 }  // namespace sim

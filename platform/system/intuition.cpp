@@ -9,37 +9,21 @@ namespace sim {
 
 namespace {
 
-class Intuition final : public IntuitionIFace {
+class Intuition final : public IntuitionIFace, Books {
 public:
-    explicit Intuition(Machine::State &state) : s_(state) {}
-    ~Intuition() = default;
+    using Books::Books;
 
     ClassLibrary *OpenClass(CONST_STRPTR name, ULONG version, Class **classPointer) override
     {
-        ClassLibrary *found = nullptr;
-        for (const auto &cls : s_.classes)
-            if (cls->name == name && cls->version >= version)
-                found = cls.get();
-        if (found != nullptr && s_.fails("OpenClass"))
-            found = nullptr;
-        if (found != nullptr) {
-            ++found->openCount;
+        ClassLibrary *found = s_.open("OpenClass", s_.classes, name, version);
+        if (found != nullptr)
             *classPointer = &found->cls;
-        }
-        s_.record("OpenClass(" + Quote(name) + ", " + std::to_string(version) + ") -> " +
-                  (found ? found->name : "NULL"));
         return found;
     }
 
     void CloseClass(ClassLibrary *classLibrary) override
     {
-        s_.record("CloseClass(" + s_.labelOf(classLibrary) + ")");
-        if (classLibrary == nullptr)
-            return;
-        if (classLibrary->openCount == 0)
-            s_.complain("CloseClass of " + classLibrary->name + ", which is not open");
-        else
-            --classLibrary->openCount;
+        s_.close("CloseClass", classLibrary);
     }
 
     // A container that is given a NULL child fails, and disposes of the children it was given, so
@@ -218,15 +202,13 @@ private:
             text += ", " + TagName(item->ti_Tag) + "=" + TagValueText(s_, kind, item->ti_Tag, item->ti_Data);
         return text;
     }
-
-    Machine::State &s_;
 };
 
 }  // namespace
 
-std::unique_ptr<IntuitionIFace, void (*)(IntuitionIFace *)> MakeIntuition(Machine::State &state)
+OwnedInterface<IntuitionIFace> MakeIntuition(Machine::State &state)
 {
-    return {new Intuition(state), [](IntuitionIFace *p) { delete static_cast<Intuition *>(p); }};
+    return MakeInterface<IntuitionIFace, Intuition>(state);
 }
 
 }  // namespace sim

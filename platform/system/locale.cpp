@@ -10,10 +10,9 @@ namespace sim {
 
 namespace {
 
-class LocaleLibrary final : public LocaleIFace {
+class LocaleLibrary final : public LocaleIFace, Books {
 public:
-    explicit LocaleLibrary(Machine::State &state) : s_(state) {}
-    ~LocaleLibrary() = default;
+    using Books::Books;
 
     Catalog *OpenCatalogA(Locale *locale, CONST_STRPTR name, const TagItem *) override
     {
@@ -69,15 +68,13 @@ private:
         s_.openCatalogs.insert(catalog);
         return catalog;
     }
-
-    Machine::State &s_;
 };
 
 }  // namespace
 
-std::unique_ptr<LocaleIFace, void (*)(LocaleIFace *)> MakeLocale(Machine::State &state)
+OwnedInterface<LocaleIFace> MakeLocale(Machine::State &state)
 {
-    return {new LocaleLibrary(state), [](LocaleIFace *p) { delete static_cast<LocaleLibrary *>(p); }};
+    return MakeInterface<LocaleIFace, LocaleLibrary>(state);
 }
 
 }  // namespace sim

@@ -16,6 +16,7 @@
 #include "amiga/prefsobjects.h"
 #include "amiga/utility.h"
 #include "sim/machine.h"
+#include "system/trace_names.h"
 
 struct Object;
 
@@ -46,12 +47,16 @@ struct PrefsObject;
 
 namespace sim {
 
-std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> MakeExec(Machine::State &state);
-std::unique_ptr<UtilityIFace, void (*)(UtilityIFace *)> MakeUtility(Machine::State &state);
-std::unique_ptr<NewlibIFace, void (*)(NewlibIFace *)> MakeNewlib(Machine::State &state);
-std::unique_ptr<LocaleIFace, void (*)(LocaleIFace *)> MakeLocale(Machine::State &state);
-std::unique_ptr<IntuitionIFace, void (*)(IntuitionIFace *)> MakeIntuition(Machine::State &state);
-std::unique_ptr<PrefsObjectsIFace, void (*)(PrefsObjectsIFace *)> MakePrefsObjects(Machine::State &state);
+template <typename Face>
+using OwnedInterface = std::unique_ptr<Face, void (*)(Face *)>;
+
+// One interface object per library, made by the library's own file.
+OwnedInterface<ExecIFace> MakeExec(Machine::State &state);
+OwnedInterface<UtilityIFace> MakeUtility(Machine::State &state);
+OwnedInterface<NewlibIFace> MakeNewlib(Machine::State &state);
+OwnedInterface<LocaleIFace> MakeLocale(Machine::State &state);
+OwnedInterface<IntuitionIFace> MakeIntuition(Machine::State &state);
+OwnedInterface<PrefsObjectsIFace> MakePrefsObjects(Machine::State &state);
 
 // An interface that a library offers, as GetInterface hands it out.
 struct OfferedInterface {
@@ -74,12 +79,12 @@ struct Machine::State {
     // call that a track makes (memory, tag lists, profile getters, fwrite) keeps the books under it.
     std::mutex trackCalls;
 
-    std::unique_ptr<ExecIFace, void (*)(ExecIFace *)> exec;
-    std::unique_ptr<UtilityIFace, void (*)(UtilityIFace *)> utility;
-    std::unique_ptr<NewlibIFace, void (*)(NewlibIFace *)> newlib;
-    std::unique_ptr<LocaleIFace, void (*)(LocaleIFace *)> locale;
-    std::unique_ptr<IntuitionIFace, void (*)(IntuitionIFace *)> intuition;
-    std::unique_ptr<PrefsObjectsIFace, void (*)(PrefsObjectsIFace *)> prefsObjects;
+    OwnedInterface<ExecIFace> exec;
+    OwnedInterface<UtilityIFace> utility;
+    OwnedInterface<NewlibIFace> newlib;
+    OwnedInterface<LocaleIFace> locale;
+    OwnedInterface<IntuitionIFace> intuition;
+    OwnedInterface<PrefsObjectsIFace> prefsObjects;
 
     std::vector<std::unique_ptr<Library>> libraries;
     std::vector<OfferedInterface> interfaces;
@@ -129,6 +134,53 @@ struct Machine::State {
     }
 
     std::string labelOf(const void *pointer) const;  // a name for trace lines
+
+    // Opens the library or class of this name, at least of this version; the call's name is also
+    // the kind of fault that can fail it.
+    template <typename Opened>
+    Opened *open(const char *call, const std::vector<std::unique_ptr<Opened>> &all, CONST_STRPTR name, ULONG version)
+    {
+        Opened *found = nullptr;
+        for (const auto &candidate : all)
+            if (candidate->name == name && candidate->version >= version)
+                found = candidate.get();
+        if (found != nullptr && fails(call))
+            found = nullptr;
+        if (found != nullptr)
+            ++found->openCount;
+        record(std::string(call).append("(").append(Quote(name)).append(", ").append(std::to_string(version))
+                   .append(") -> ").append(labelOf(found)));
+        return found;
+    }
+
+    // Closes a library or class that was opened; closing one that is not open is a misuse.
+    template <typename Opened>
+    void close(const char *call, Opened *opened)
+    {
+        record(std::string(call) + "(" + labelOf(opened) + ")");
+        if (opened == nullptr)
+            return;
+        if (opened->openCount == 0)
+            complain(std::string(call) + " of " + opened->name + ", which is not open");
+        else
+            --opened->openCount;
+    }
 };
+
+// What every interface object of the machine works on: the machine's books. Its interface's
+// destructor is not virtual, so it is deleted as its own class.
+class Books {
+public:
+    explicit Books(Machine::State &state) : s_(state) {}
+
+protected:
+    Machine::State &s_;
+};
+
+template <typename Face, typename Implementation>
+OwnedInterface<Face> MakeInterface(Machine::State &state)
+{
+    return {new Implementation(state), [](Face *face) { delete static_cast<Implementation *>(face); }};
+}
 
 }  // namespace sim

@@ -8,10 +8,9 @@ namespace sim {
 
 namespace {
 
-class Newlib final : public NewlibIFace {
+class Newlib final : public NewlibIFace, Books {
 public:
-    explicit Newlib(Machine::State &state) : s_(state) {}
-    ~Newlib() = default;
+    using Books::Books;
 
     // A failing write comes up one item short, as a full disk would leave it.
     size_t fwrite(const void *data, size_t size, size_t count, FILE *stream) override
@@ -40,15 +39,13 @@ public:
         return length;
     }
 
-private:
-    Machine::State &s_;
 };
 
 }  // namespace
 
-std::unique_ptr<NewlibIFace, void (*)(NewlibIFace *)> MakeNewlib(Machine::State &state)
+OwnedInterface<NewlibIFace> MakeNewlib(Machine::State &state)
 {
-    return {new Newlib(state), [](NewlibIFace *p) { delete static_cast<Newlib *>(p); }};
+    return MakeInterface<NewlibIFace, Newlib>(state);
 }
 
 }  // namespace sim

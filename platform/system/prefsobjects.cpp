@@ -17,10 +17,9 @@ void Store(PrefsObject *dictionary, const std::string &key, PrefsObject *object)
     slot = object;
 }
 
-class PrefsObjects final : public PrefsObjectsIFace {
+class PrefsObjects final : public PrefsObjectsIFace, Books {
 public:
-    explicit PrefsObjects(Machine::State &state) : s_(state) {}
-    ~PrefsObjects() = default;
+    using Books::Books;
 
     CONST_STRPTR DictGetStringForKey(PrefsObject *dictionary, CONST_STRPTR key, CONST_STRPTR defaultText) override
     {
@@ -35,21 +34,13 @@ public:
 
     LONG DictGetIntegerForKey(PrefsObject *dictionary, CONST_STRPTR key, LONG defaultValue) override
     {
-        const std::lock_guard guard(s_.trackCalls);
-        const LONG number = Number(dictionary, key, defaultValue);
-        s_.record("DictGetIntegerForKey(" + s_.labelOf(dictionary) + ", " + Quote(key) + ", " +
-                  std::to_string(defaultValue) + ") -> " + std::to_string(number));
-        return number;
+        return GetNumber("DictGetIntegerForKey", dictionary, key, defaultValue);
     }
 
     // A number object answers with its value, whichever kind it holds.
     BOOL DictGetBoolForKey(PrefsObject *dictionary, CONST_STRPTR key, BOOL defaultValue) override
     {
-        const std::lock_guard guard(s_.trackCalls);
-        const BOOL truth = Number(dictionary, key, defaultValue);
-        s_.record("DictGetBoolForKey(" + s_.labelOf(dictionary) + ", " + Quote(key) + ", " +
-                  std::to_string(defaultValue) + ") -> " + std::to_string(truth));
-        return truth;
+        return GetNumber("DictGetBoolForKey", dictionary, key, defaultValue);
     }
 
     PrefsObject *PrefsNumberTagList(PrefsObject *reuse, ULONG *, const TagItem *tags) override
@@ -101,22 +92,23 @@ private:
         return found == dictionary->entries.end() ? nullptr : found->second;
     }
 
-    LONG Number(PrefsObject *dictionary, CONST_STRPTR key, LONG defaultValue)
+    LONG GetNumber(const char *call, PrefsObject *dictionary, CONST_STRPTR key, LONG defaultValue)
     {
+        const std::lock_guard guard(s_.trackCalls);
         const PrefsObject *value = Lookup(dictionary, key);
-        if (value == nullptr || value->value.kind == PrefsValue::Kind::String)
-            return defaultValue;
-        return value->value.number;
+        const LONG number =
+            value == nullptr || value->value.kind == PrefsValue::Kind::String ? defaultValue : value->value.number;
+        s_.record(std::string(call).append("(").append(s_.labelOf(dictionary)).append(", ").append(Quote(key))
+                      .append(", ").append(std::to_string(defaultValue)).append(") -> ").append(std::to_string(number)));
+        return number;
     }
-
-    Machine::State &s_;
 };
 
 }  // namespace
 
-std::unique_ptr<PrefsObjectsIFace, void (*)(PrefsObjectsIFace *)> MakePrefsObjects(Machine::State &state)
+OwnedInterface<PrefsObjectsIFace> MakePrefsObjects(Machine::State &state)
 {
-    return {new PrefsObjects(state), [](PrefsObjectsIFace *p) { delete static_cast<PrefsObjects *>(p); }};
+    return MakeInterface<PrefsObjectsIFace, PrefsObjects>(state);
 }
 
 void FreePrefsObject(PrefsObject *object)

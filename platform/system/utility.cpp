@@ -111,10 +111,9 @@ std::string FormatText(CONST_STRPTR format, const uintptr_t *args)
 
 namespace {
 
-class Utility final : public UtilityIFace {
+class Utility final : public UtilityIFace, Books {
 public:
-    explicit Utility(Machine::State &state) : s_(state) {}
-    ~Utility() = default;
+    using Books::Books;
 
     TagItem *FindTagItem(Tag tag, const TagItem *tags) override
     {
@@ -158,15 +157,13 @@ public:
         return static_cast<LONG>(text.size());
     }
 
-private:
-    Machine::State &s_;
 };
 
 }  // namespace
 
-std::unique_ptr<UtilityIFace, void (*)(UtilityIFace *)> MakeUtility(Machine::State &state)
+OwnedInterface<UtilityIFace> MakeUtility(Machine::State &state)
 {
-    return {new Utility(state), [](UtilityIFace *p) { delete static_cast<Utility *>(p); }};
+    return MakeInterface<UtilityIFace, Utility>(state);
 }
 
 }  // namespace sim

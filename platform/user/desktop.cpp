@@ -25,6 +25,17 @@ std::string Shown(const char *text)
     return seen;
 }
 
+// Why the action cannot be done on the gadget: no window, or a gadget of another kind; empty when
+// it can.
+std::string Refused(const Desktop &desktop, const VisibleGadget &g, ObjectKind kind, const char *what)
+{
+    if (desktop.window() == nullptr)
+        return "no window is open";
+    if (g.object->kind != kind)
+        return g.object->label + " is no " + what;
+    return "";
+}
+
 void Collect(Object *object, const std::string &label, std::vector<VisibleGadget> &into)
 {
     if (object == nullptr)
@@ -140,10 +151,8 @@ std::string Desktop::slide(std::string_view label, LONG level)
 
 std::string Desktop::slide(const VisibleGadget &g, LONG level)
 {
-    if (window() == nullptr)
-        return "no window is open";
-    if (g.object->kind != ObjectKind::Slider)
-        return g.object->label + " is no slider";
+    if (const std::string refused = Refused(*this, g, ObjectKind::Slider, "slider"); !refused.empty())
+        return refused;
     const LONG low = static_cast<LONG>(g.object->get(SLIDER_Min));
     const LONG high = static_cast<LONG>(g.object->get(SLIDER_Max));
     if (level < low || level > high)
@@ -174,10 +183,8 @@ std::string Desktop::choose(std::string_view label, std::string_view entry)
 
 std::string Desktop::choose(const VisibleGadget &g, LONG entry)
 {
-    if (window() == nullptr)
-        return "no window is open";
-    if (g.object->kind != ObjectKind::Chooser)
-        return g.object->label + " is no chooser";
+    if (const std::string refused = Refused(*this, g, ObjectKind::Chooser, "chooser"); !refused.empty())
+        return refused;
     const std::vector<const char *> entries = g.object->labels(CHOOSER_LabelArray);
     if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
         return g.object->label + " has no entry " + std::to_string(entry);
