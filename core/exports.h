@@ -1,15 +1,17 @@
-// The plug-in's exported functions, in the form Korvane calls them.
+// The plug-in's exported functions, declared with the types Korvane calls them through.
 #pragma once
 
 #include "interface_set.h"
 #include "korvane/encoder.h"
 
 KORVANE_EXPORT void _start(void);
-KORVANE_EXPORT BOOL InitEncoder(const EncoderInitData *initData);
-KORVANE_EXPORT void ClearEncoder(void);
-KORVANE_EXPORT EncoderInformation *GetEncoderInformation(void);
-KORVANE_EXPORT CONST_STRPTR *GetEncoderProfilesArray(void);
-KORVANE_EXPORT TrackEncoder *StartEncoding(FILE *outFile, ...);
-KORVANE_EXPORT BOOL EncodeData(TrackEncoder *encoder, ULONG reserved, APTR samples, LONG byteCount);
-KORVANE_EXPORT void EndEncoding(TrackEncoder *encoder);
-KORVANE_EXPORT BOOL EditEncoderProfile(PrefsObject *profile);
+
+// Through the protocol's function types, so that a definition of another type does not compile.
+KORVANE_EXPORT InitEncoderFunc InitEncoder;
+KORVANE_EXPORT ClearEncoderFunc ClearEncoder;
+KORVANE_EXPORT GetEncoderInformationFunc GetEncoderInformation;
+KORVANE_EXPORT GetEncoderProfilesArrayFunc GetEncoderProfilesArray;
+KORVANE_EXPORT StartEncodingFunc StartEncoding;
+KORVANE_EXPORT EncodeDataFunc EncodeData;
+KORVANE_EXPORT EndEncodingFunc EndEncoding;
+KORVANE_EXPORT EditEncoderProfileFunc EditEncoderProfile;
