@@ -17,7 +17,7 @@ static constexpr uint32_t MagicWord()
 // Korvane finds these by name in the file's symbol table; nothing here reads them. The
 // assembler names keep the symbols unmangled although they are local.
 __attribute__((used)) static uint32_t KorvaneEncoderMagic __asm__("KorvaneEncoderMagic") = MagicWord();
-__attribute__((used)) static int32_t KorvaneEncoderAPIVersion __asm__("KorvaneEncoderAPIVersion") = 2;
+__attribute__((used)) static int32_t apiVersionWord __asm__("KorvaneEncoderAPIVersion") = 2;
 __attribute__((used)) static const char versionString[] = "\0$VER: mp3.encoder 1.6 (6.12.2017)";
 
 InterfaceSet Interfaces;

@@ -296,9 +296,9 @@ FileIdentity CheckFile(const std::string &path)
         throw HostError(notEncoder + "its magic is " + DescribeBytes(identity.magic) + ", not \"Korv\"");
     // The file's byte order is this processor's, checked above.
     std::memcpy(&identity.apiVersion, version.data(), version.size());
-    if (identity.apiVersion != static_cast<LONG>(KorvaneEncoderAPIRevision))
+    if (identity.apiVersion != static_cast<LONG>(KorvaneEncoderAPIVersion))
         throw HostError(path + " implements encoder API version " + std::to_string(identity.apiVersion) +
-                        "; korvane needs version " + std::to_string(KorvaneEncoderAPIRevision));
+                        "; korvane needs version " + std::to_string(KorvaneEncoderAPIVersion));
     if (const std::string missing = MissingExports(elf.get()); !missing.empty())
         throw HostError(notEncoder + "it does not export " + missing);
     return identity;

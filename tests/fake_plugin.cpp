@@ -30,7 +30,7 @@ __attribute__((used)) static int32_t KorvaneEncoderAPIVersion __asm__("KorvaneEn
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
 __attribute__((used)) static const char KorvaneEncoderMagic[4] __asm__("KorvaneEncoderMagic") = {'K', 'o', 'r', 'v'};
-__attribute__((used)) static const int32_t KorvaneEncoderAPIVersion __asm__("KorvaneEncoderAPIVersion") = 2;
+__attribute__((used)) static const int32_t apiVersionWord __asm__("KorvaneEncoderAPIVersion") = 2;
 
 EXPORT BOOL InitEncoder(const EncoderInitData *initData)
 {

@@ -40,7 +40,7 @@ enum : Tag {
     KENC_Profile = TAG_USER + 8,       // a profile dictionary
 };
 
-constexpr ULONG KorvaneEncoderAPIRevision = 2;
+constexpr ULONG KorvaneEncoderAPIVersion = 2;
 constexpr char KorvaneEncoderMagicText[4] = {'K', 'o', 'r', 'v'};
 
 // The exports, as Korvane calls them. StartEncoding takes (tag, data) pairs, each a
