@@ -1,23 +1,17 @@
 // The file's identity, InitEncoder and ClearEncoder.
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
 #include "exports.h"
 
-// "Korv" in memory order on either byte order.
-static constexpr uint32_t MagicWord()
-{
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return 0x4B6F7276u;
-#else
-    return 0x76726F4Bu;
-#endif
-}
-
-// Korvane finds these by name in the file's symbol table; nothing here reads them. The
-// assembler names keep the symbols unmangled although they are local.
-__attribute__((used)) static uint32_t KorvaneEncoderMagic __asm__("KorvaneEncoderMagic") = MagicWord();
-__attribute__((used)) static int32_t apiVersionWord __asm__("KorvaneEncoderAPIVersion") = 2;
+// Korvane finds these by name in the file's symbol table and reads them from the file before it
+// loads it, hence constinit; nothing here reads them. The assembler names keep the symbols
+// unmangled although they are local. The magic's bytes are the text's on either byte order.
+__attribute__((used)) static constinit uint32_t magicWord __asm__("KorvaneEncoderMagic") =
+    std::bit_cast<uint32_t>(KorvaneEncoderMagicText);
+__attribute__((used)) static constinit int32_t apiVersionWord __asm__("KorvaneEncoderAPIVersion") =
+    KorvaneEncoderAPIVersion;
 __attribute__((used)) static const char versionString[] = "\0$VER: mp3.encoder 1.6 (6.12.2017)";
 
 InterfaceSet Interfaces;
