@@ -1,3 +1,4 @@
+// The samples' byte swap: frame by frame, and four frames at a time through the vector unit where aligned.
 #include "byte_order.h"
 
 #include <cstring>
