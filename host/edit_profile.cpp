@@ -31,7 +31,7 @@ StoredProfile Edited(const StoredProfile &before, const std::map<std::string, si
     for (const ProfileSetting &setting : before.settings)
         if (const auto found = entries.find(setting.key); found != entries.end())
             after.settings.push_back({setting.key, found->second});
-    for (const SettingKey &key : SettingKeys)
+    for (const StoredSettingKey &key : StoredSettingKeys)
         if (const auto found = entries.find(key.name); found != entries.end() && !has(key.name))
             after.settings.push_back({key.name, found->second});
     return after;

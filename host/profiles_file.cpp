@@ -24,9 +24,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Kind = sim::PrefsValue::Kind;
 
-const SettingKey *FindKey(const std::string &name)
+const StoredSettingKey *FindKey(const std::string &name)
 {
-    for (const SettingKey &key : SettingKeys)
+    for (const StoredSettingKey &key : StoredSettingKeys)
         if (name == key.name)
             return &key;
     return nullptr;
@@ -58,10 +58,10 @@ StoredProfile ReadProfile(const Json &object, std::size_t position, const std::s
     for (const auto &[key, value] : object.items()) {
         if (key == "name")
             continue;
-        const SettingKey *setting = FindKey(key);
+        const StoredSettingKey *setting = FindKey(key);
         if (setting == nullptr) {
             std::string keys = "name";
-            for (const SettingKey &known : SettingKeys)
+            for (const StoredSettingKey &known : StoredSettingKeys)
                 keys += std::string(", ") + known.name;
             throw HostError(prefix + "unknown key \"" + key + "\" (the keys are " + keys + ")");
         }

@@ -10,13 +10,13 @@
 
 #include "sim/machine.h"
 
-// The eight setting keys as the plug-in reads them, letter case included, in the order the
-// editor writes them.
-struct SettingKey {
+// The eight setting keys of the file's profiles, named as the plug-in reads them, letter case
+// included, in the order the editor writes them.
+struct StoredSettingKey {
     const char *name;
     sim::PrefsValue::Kind kind;
 };
-inline constexpr SettingKey SettingKeys[] = {
+inline constexpr StoredSettingKey StoredSettingKeys[] = {
     {"Target", sim::PrefsValue::Kind::Long},  {"Quality", sim::PrefsValue::Kind::Long},
     {"BitRate", sim::PrefsValue::Kind::Long}, {"Engine", sim::PrefsValue::Kind::Long},
     {"Mono", sim::PrefsValue::Kind::Bool},    {"CBR", sim::PrefsValue::Kind::Bool},
