@@ -78,7 +78,7 @@ private:
 // A track between StartEncoding and EndEncoding.
 class Track {
 public:
-    Track(const EncoderFunctions &plugIn, TrackEncoder *encoder) : plugIn_(plugIn), encoder_(encoder) {}
+    Track(const EncoderFunctions &functions, TrackEncoder *encoder) : functions_(functions), encoder_(encoder) {}
     Track(const Track &) = delete;
     Track &operator=(const Track &) = delete;
     ~Track() { end(); }
@@ -88,12 +88,12 @@ public:
     {
         if (encoder_ != nullptr) {
             const auto lock = TrackLock::forEncoding();
-            plugIn_.EndEncoding(std::exchange(encoder_, nullptr));
+            functions_.EndEncoding(std::exchange(encoder_, nullptr));
         }
     }
 
 private:
-    const EncoderFunctions &plugIn_;
+    const EncoderFunctions &functions_;
     TrackEncoder *encoder_;
 };
 
@@ -163,7 +163,7 @@ int RunEncode(const CommandLine &line)
     AudioInput input = AudioInput::Open(inputPath, line.has("raw"));
     CheckOutput(inputPath, outputPath);
     const Plugin plugin = LoadPlugin(line);
-    const EncoderFunctions &plugIn = plugin.functions();
+    const EncoderFunctions &functions = plugin.functions();
 
     int64_t encoded = 0;  // stereo frames
     // Committed only once the plug-in is cleared and the machine's books balance.
@@ -181,9 +181,9 @@ int RunEncode(const CommandLine &line)
             if (const auto found = line.options.find(metadata.option); found != line.options.end())
                 tags.add(metadata.tag, reinterpret_cast<uintptr_t>(found->second.c_str()));
 
-        Track track(plugIn, [&] {
+        Track track(functions, [&] {
             const auto lock = TrackLock::forStart();
-            return tags.startEncoding(plugIn.StartEncoding, output.stream());
+            return tags.startEncoding(functions.StartEncoding, output.stream());
         }());
         if (track.get() == nullptr)
             throw HostError("the plug-in could not start encoding " + outputPath + " (StartEncoding returned NULL)");
@@ -195,7 +195,7 @@ int RunEncode(const CommandLine &line)
             errno = 0;
             const BOOL encodedAll = [&] {
                 const auto lock = TrackLock::forEncoding();
-                return plugIn.EncodeData(track.get(), 0, buffer.data(), static_cast<LONG>(bytes));
+                return functions.EncodeData(track.get(), 0, buffer.data(), static_cast<LONG>(bytes));
             }();
             if (encodedAll == FALSE) {
                 const int error = errno;

@@ -25,17 +25,17 @@ void WithEncoder(const Plugin &plugin, sim::MachineConfig config, const std::fun
 {
     sim::Machine machine(std::move(config));
 
-    const EncoderFunctions &plugIn = plugin.functions();
+    const EncoderFunctions &functions = plugin.functions();
     std::exception_ptr failure;
     try {
         const EncoderInitData init = machine.initData();
-        if (plugIn.InitEncoder(&init) == FALSE)
+        if (functions.InitEncoder(&init) == FALSE)
             throw HostError("the plug-in refused to initialise (InitEncoder returned FALSE)");
         work(machine);
     } catch (...) {
         failure = std::current_exception();
     }
-    plugIn.ClearEncoder();
+    functions.ClearEncoder();
 
     const std::vector<std::string> problems = machine.problems();
     if (problems.empty()) {

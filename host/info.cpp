@@ -35,13 +35,13 @@ int RunInfo(const CommandLine &line)
 
     // Asked after InitEncoder, so that a catalog's texts show; copied before ClearEncoder closes it.
     WithEncoder(plugin, MachineConfigOf(line), [&](sim::Machine &) {
-        const EncoderFunctions &plugIn = plugin.functions();
-        const EncoderInformation *info = plugIn.GetEncoderInformation();
+        const EncoderFunctions &functions = plugin.functions();
+        const EncoderInformation *info = functions.GetEncoderInformation();
         report += Field("displayName", info->displayName) + Field("fileExtension", info->fileExtension) +
                   Field("author", info->author) + Field("description", info->description) +
                   Field("credits", info->credits) + Field("versionText", info->versionText);
         report += "\nbuilt-in profiles\n";
-        const CONST_STRPTR *names = plugIn.GetEncoderProfilesArray();
+        const CONST_STRPTR *names = functions.GetEncoderProfilesArray();
         for (std::size_t i = 0; names != nullptr && names[i] != nullptr; ++i)
             report += "  " + std::to_string(i) + "  " + names[i] + "\n";
     });
