@@ -68,13 +68,13 @@ bool SameRecord(const TrackEncoder &a, const TrackEncoder &b)
     return a.lameFlags == b.lameFlags && a.mp3Buffer == b.mp3Buffer && a.outFile == b.outFile;
 }
 
-class EncodingTest : public PluginTest {
+class EncodingTest : public InitialisedPluginTest {
 protected:
     void TearDown() override
     {
         if (out != nullptr)
             std::fclose(out);
-        PluginTest::TearDown();
+        InitialisedPluginTest::TearDown();
     }
 
     // A track into a new file at path, opened with this mode; a profile dictionary with the entries

@@ -38,7 +38,7 @@ inline uintptr_t Word(const void *pointer)
 }
 
 // The plug-in initialised on a fresh machine; cleared afterwards, with nothing left outstanding.
-class PluginTest : public ::testing::Test {
+class InitialisedPluginTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

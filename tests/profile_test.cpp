@@ -48,7 +48,7 @@ void PrintTo(const ReadCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ReadSettingTest : public PluginTest, public ::testing::WithParamInterface<ReadCase> {};
+class ReadSettingTest : public InitialisedPluginTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadSettingTest, calls_the_getter_of_the_kind_once_with_the_default)
 {
@@ -103,7 +103,7 @@ void PrintTo(const WriteCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class WriteSettingTest : public PluginTest, public ::testing::WithParamInterface<WriteCase> {};
+class WriteSettingTest : public InitialisedPluginTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteSettingTest, makes_a_number_object_of_the_kind_and_sets_it)
 {

@@ -78,7 +78,7 @@ sim::MachineConfig WithCatalog(sim::MachineConfig config)
 
 // The plug-in's InterfaceSet is one process-wide global: each test starts on it as a freshly
 // loaded plug-in has it and leaves it so, whatever the test did.
-class PluginTest : public ::testing::Test {
+class FreshlyLoadedPluginTest : public ::testing::Test {
 protected:
     void SetUp() override { ExpectNothingHeld(nullptr); }
 
@@ -213,7 +213,7 @@ std::vector<StartupCase> StartupCases()
     return cases;
 }
 
-class StartupTableTest : public PluginTest, public ::testing::WithParamInterface<StartupCase> {};
+class StartupTableTest : public FreshlyLoadedPluginTest, public ::testing::WithParamInterface<StartupCase> {};
 
 TEST_P(StartupTableTest, acquires_and_releases_in_order)
 {
@@ -252,7 +252,7 @@ TEST_P(StartupTableTest, acquires_and_releases_in_order)
 INSTANTIATE_TEST_SUITE_P(startup_test, StartupTableTest, ::testing::ValuesIn(StartupCases()),
                          CaseName{});
 
-using startup_test = PluginTest;
+using startup_test = FreshlyLoadedPluginTest;
 
 TEST_F(startup_test, ClearEncoder_before_InitEncoder_calls_nothing)
 {

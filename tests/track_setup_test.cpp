@@ -164,7 +164,7 @@ void PrintTo(const SetupCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class StartEncodingTest : public PluginTest, public ::testing::WithParamInterface<SetupCase> {};
+class StartEncodingTest : public InitialisedPluginTest, public ::testing::WithParamInterface<SetupCase> {};
 
 TEST_P(StartEncodingTest, gives_lame_the_settings_of_the_tag_list)
 {
@@ -210,7 +210,7 @@ TEST_P(StartEncodingTest, gives_lame_the_settings_of_the_tag_list)
 INSTANTIATE_TEST_SUITE_P(track_setup_test, StartEncodingTest, ::testing::ValuesIn(SetupCases),
                          CaseName{});
 
-using TrackSetupTest = PluginTest;
+using TrackSetupTest = InitialisedPluginTest;
 
 TEST_F(TrackSetupTest, reads_the_profile_once_in_its_order_and_uses_every_value)
 {
@@ -291,7 +291,7 @@ void PrintTo(const FailureCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class StartEncodingFailureTest : public PluginTest, public ::testing::WithParamInterface<FailureCase> {};
+class StartEncodingFailureTest : public InitialisedPluginTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(StartEncodingFailureTest, releases_what_the_record_holds_and_returns_null)
 {
