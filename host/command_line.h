@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CommandLine {
-    std::string command;                          // "info", "encode" or "help"
+    std::string command;                          // "info", "encode", "edit-profile", "show-window" or "help"
     std::map<std::string, std::string> options;   // by long name without "--"; a flag holds ""
     std::vector<std::string> operands;
 
