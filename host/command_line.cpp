@@ -1,7 +1,9 @@
 // The table of commands and options, the parser over it, and the help drawn from it.
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "failure.h"
 
@@ -184,11 +186,18 @@ std::string HelpText(const std::string &name)
         std::string text = "usage: korvane COMMAND [options]\n\n"
                            "The ripper's stand-in: loads the mp3.encoder plug-in and drives it as Korvane does.\n\n"
                            "commands:\n";
+        // The briefs start two columns after the longest name, "help" included.
+        std::size_t width = std::strlen("help");
         for (const CommandEntry &each : Commands())
-            text += "  " + std::string(each.name) + std::string(14 - std::string(each.name).size(), ' ') + each.brief +
-                    "\n";
-        return text + "  help          show this help, or a command's help (korvane help COMMAND)\n\n"
-                      "Run 'korvane COMMAND --help' for a command's options.\n";
+            width = std::max(width, std::strlen(each.name));
+        const auto row = [&text, width](const char *commandName, const char *brief) {
+            text.append("  ").append(commandName).append(width + 2 - std::strlen(commandName), ' ');
+            text.append(brief).append("\n");
+        };
+        for (const CommandEntry &each : Commands())
+            row(each.name, each.brief);
+        row("help", "show this help, or a command's help (korvane help COMMAND)");
+        return text + "\nRun 'korvane COMMAND --help' for a command's options.\n";
     }
     std::string text = "usage: " + std::string(command->usage) + "\n\n" + command->description + "\n\noptions:\n";
     const auto line = [&text](const std::string &flags, const char *help) {
