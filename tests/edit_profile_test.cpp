@@ -98,20 +98,8 @@ TEST(edit_profile_test, new_profile_is_added_and_a_missing_file_made)
     TempDir dir;
     const RunResult result = Edit(dir, "Fresh", "click \"OK\"\n", dir.file("config/korvane/profiles.json"));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadText(dir.file("config/korvane/profiles.json")), R"([
-  {
-    "name": "Fresh",
-    "Target": 0,
-    "Quality": 4,
-    "BitRate": 160,
-    "Engine": 1,
-    "Mono": false,
-    "CBR": true,
-    "FastVBR": true,
-    "WriteMetadata": true
-  }
-]
-)");
+    EXPECT_EQ(ReadText(dir.file("config/korvane/profiles.json")),
+              std::string("[\n").append(SavedNewProfile("Fresh")).append("\n]\n"));
 }
 
 TEST(edit_profile_test, saving_keeps_the_file_s_permissions_and_a_link_to_it)
@@ -364,24 +352,12 @@ const ChangedMeanwhileCase ChangedMeanwhileCases[] = {
      ""},
     {"the_file_appears", std::nullopt, "Fresh",
      [](const TempDir &dir) { WriteProfiles(dir, R"([{"name": "Car", "BitRate": 200}])"); },
-     R"([
+     std::string(R"([
   {
     "name": "Car",
     "BitRate": 200
   },
-  {
-    "name": "Fresh",
-    "Target": 0,
-    "Quality": 4,
-    "BitRate": 160,
-    "Engine": 1,
-    "Mono": true,
-    "CBR": true,
-    "FastVBR": true,
-    "WriteMetadata": true
-  }
-]
-)",
+)").append(SavedNewProfile("Fresh", {{"Mono", "true"}})).append("\n]\n"),
      ""},
     {"the_file_is_removed", Stored, "Mine",
      [](const TempDir &dir) { std::filesystem::remove(dir.file("profiles.json")); }, "[\n" + MineInMono + "\n]\n",

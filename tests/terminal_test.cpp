@@ -580,25 +580,12 @@ TEST(terminal_session_test, shows_the_window_of_a_new_profile_with_built_in_and_
     }
 }
 
-const std::string Edited = R"([
-  {
-    "name": "Mine",
-    "Target": 1,
-    "Quality": QUALITY,
-    "BitRate": 160,
-    "Engine": 2,
-    "Mono": true,
-    "CBR": true,
-    "FastVBR": true,
-    "WriteMetadata": true
-  }
-]
-)";
-
+// The file after the new profile Mine is edited: "Quality", its slider, "Encode In Mono", "High".
 std::string EditedWith(const std::string &quality)
 {
-    std::string text = Edited;
-    return text.replace(text.find("QUALITY"), 7, quality);
+    const std::string mine =
+        SavedNewProfile("Mine", {{"Target", "1"}, {"Quality", quality}, {"Engine", "2"}, {"Mono", "true"}});
+    return std::string("[\n").append(mine).append("\n]\n");
 }
 
 TEST(terminal_session_test, keyboard_alone_changes_and_saves_the_profile)
