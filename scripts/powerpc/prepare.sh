@@ -139,9 +139,9 @@ source_dir() {
 
 # --- qemu-user and the JSON headers, unpacked --------------------------------------------------------
 unpack_deb() {  # unpack_deb PACKAGE[/SUITE] DIR
-  local spec=$1 dir=$2 work
+  local package=$1 dir=$2 work
   work=$(mktemp -d)
-  (cd "$work" && apt-get "${apt_private[@]}" download -q "$spec" >&2)
+  (cd "$work" && apt-get "${apt_private[@]}" download -q "$package" >&2)
   rm -rf "$dir"
   mkdir -p "$dir"
   dpkg -x "$work"/*.deb "$dir"
@@ -158,14 +158,14 @@ unpack_qemu() {
 }
 
 deb_key() {  # deb_key NAME PACKAGE[/SUITE]
-  local name=$1 spec=$2 old
+  local name=$1 package=$2 old
   old=$(cat "$stamps/$name" 2>/dev/null || true)
   if [ "$refresh" -eq 0 ] && [ -n "$old" ]; then
     echo "$old"
     return 0
   fi
   private_update
-  apt-get "${apt_private[@]}" download --print-uris "$spec" 2>/dev/null | awk '{ print $2; exit }'
+  apt-get "${apt_private[@]}" download --print-uris "$package" 2>/dev/null | awk '{ print $2; exit }'
 }
 
 # --- the libraries ----------------------------------------------------------------------------------
