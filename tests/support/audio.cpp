@@ -1,3 +1,4 @@
+// Test signals, audio files written with libsndfile, MP3 files decoded with libmpg123.
 #include "support/audio.h"
 
 #include <mpg123.h>

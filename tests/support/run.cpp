@@ -1,3 +1,4 @@
+// Programs spawned with their output caught in unlinked files, temporary directories, file texts.
 #include "support/run.h"
 
 #include <fcntl.h>
