@@ -1,4 +1,4 @@
-// The table of commands and options, the parser over it, and the help drawn from it.
+// The table of commands and options, the parser and help drawn from it, and the error and warning lines.
 #include "command_line.h"
 
 #include <algorithm>

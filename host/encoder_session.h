@@ -8,9 +8,10 @@
 #include "profiles_file.h"
 #include "sim/machine.h"
 
-// Runs work on a fresh machine of that configuration between InitEncoder and ClearEncoder. ClearEncoder follows on every
-// path, and then the machine's books must balance. Throws HostError when the plug-in refuses to
-// initialise, when work throws, or when the machine reports anything left open or misused.
+// Runs work on a fresh machine of that configuration between InitEncoder and ClearEncoder.
+// ClearEncoder follows on every path, and then the machine's books must balance. Throws HostError
+// when the plug-in refuses to initialise, or when the machine reports anything left open or misused
+// (after printing what work threw, if it did); else passes on what work threw.
 void WithEncoder(const Plugin &plugin, sim::MachineConfig config,
                  const std::function<void(sim::Machine &)> &work);
 

@@ -6,7 +6,7 @@
 #include <string>
 
 // What a file that is not a regular one is, for a message: "a directory", "a character device",
-// "a block device", "a pipe" or "a socket".
+// "a block device", "a pipe", "a socket", else "a file of another kind".
 const char *KindOf(mode_t mode);
 
 // Whether a reader takes a pipe besides a regular file.

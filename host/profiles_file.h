@@ -51,10 +51,10 @@ public:
     std::optional<StoredProfile> lookup(const std::string &name) const;
     // The same; throws HostError naming the name, the file and the names it has when it holds none.
     StoredProfile find(const std::string &name) const;
-    // Reads the file again, stores the profile's settings in its object (a new one at the end for a
-    // new name) and writes the file back atomically, making its directory if need be, all under a
-    // lock that other saves of the file wait for; the other profiles and keys stay as the file had
-    // them then, in their order. Throws HostError, and then the file is as it was.
+    // Makes the file's directory if need be; then, under a lock that other saves of the file wait
+    // for, reads the file again, stores the profile's settings in its object (a new one at the end
+    // for a new name) and writes the file back atomically; the other profiles and keys stay as the
+    // file had them then, in their order. Throws HostError, and then the file is as it was.
     void save(const StoredProfile &profile);
 
 private:
