@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "terminal/object_attributes.h"
+
 namespace sim::terminal {
 
 namespace {

@@ -3,5 +3,7 @@
 #pragma once
 
 #include "system/object_tree.h"
+#include "terminal/canvas.h"
+#include "terminal/utf8.h"
 #include "terminal/window_control.h"
 #include "terminal/window_view.h"
