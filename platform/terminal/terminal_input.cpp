@@ -1,3 +1,4 @@
+// The terminal display with curses: draws each view and passes keys and the mouse to the control.
 #include "sim/terminal.h"
 
 #define NCURSES_WIDECHAR 1

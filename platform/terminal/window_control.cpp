@@ -1,3 +1,4 @@
+// What keys, letters and the mouse do to the window, each change of a gadget through the desktop.
 #include "terminal/window_control.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ WindowView WindowControl::show(Desktop &desktop, int columns, int rows)
     return WindowView(desktop, now_, columns, rows);
 }
 
-bool WindowControl::moveFocus(const std::vector<VisibleGadget> &gadgets, int step, bool tabCycleOnly)
+void WindowControl::moveFocus(const std::vector<VisibleGadget> &gadgets, int step, bool tabCycleOnly)
 {
     const int count = static_cast<int>(gadgets.size());
     int at = 0;
@@ -59,7 +60,6 @@ bool WindowControl::moveFocus(const std::vector<VisibleGadget> &gadgets, int ste
             break;
         }
     }
-    return false;
 }
 
 bool WindowControl::act(Desktop &desktop, const Spot &spot)
@@ -106,10 +106,10 @@ bool WindowControl::key(Desktop &desktop, const WindowView &view, Key key)
     }
     switch (key) {
     case Key::Escape: return desktop.close().empty();
-    case Key::Tab: return moveFocus(gadgets, 1, true);
-    case Key::BackTab: return moveFocus(gadgets, -1, true);
-    case Key::Down: return moveFocus(gadgets, 1, false);
-    case Key::Up: return moveFocus(gadgets, -1, false);
+    case Key::Tab: moveFocus(gadgets, 1, true); return false;
+    case Key::BackTab: moveFocus(gadgets, -1, true); return false;
+    case Key::Down: moveFocus(gadgets, 1, false); return false;
+    case Key::Up: moveFocus(gadgets, -1, false); return false;
     default: break;
     }
     const VisibleGadget *focused = Find(gadgets, now_.focus);

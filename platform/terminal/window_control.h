@@ -27,9 +27,11 @@ public:
     bool mouse(Desktop &desktop, const WindowView &view, const Mouse &mouse);
 
 private:
+    // Forgets the focus, the open list and the dragged knob of gadgets no longer shown; the
+    // focus falls to the first shown.
     void keepShown(const Desktop &desktop);
     bool act(Desktop &desktop, const Spot &spot);
-    bool moveFocus(const std::vector<VisibleGadget> &gadgets, int step, bool tabCycleOnly);
+    void moveFocus(const std::vector<VisibleGadget> &gadgets, int step, bool tabCycleOnly);
 
     Interaction now_;
     Spot pressed_;  // where the button went down
