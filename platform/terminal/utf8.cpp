@@ -20,6 +20,10 @@ std::u32string Decode(std::string_view utf8)
             good = (next >> 6) == 0x2;
             c = (c << 6) | (next & 0x3Fu);
         }
+        // Each length from the least code point that a shorter one cannot spell (else overlong);
+        // surrogates and code points past U+10FFFF are no characters.
+        constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+        good = good && c >= Least[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
         text += good ? c : U'\uFFFD';
         i += good ? length : 1;
     }
