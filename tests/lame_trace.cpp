@@ -25,6 +25,12 @@ std::string Text(const char *text)
     return text == nullptr ? "NULL" : std::string("\"").append(text).append("\"");
 }
 
+template <typename Value>
+std::string Number(Value value)
+{
+    return std::to_string(static_cast<int>(value));
+}
+
 using ReportFunction = void (*)(const char *, va_list);
 
 template <size_t... I>
@@ -60,23 +66,7 @@ TrackEncoder *StartEncodingWith(FILE *file, const std::vector<uintptr_t> &words)
 extern "C" {
 
 lame_global_flags *__real_lame_init(void);
-int __real_lame_set_errorf(lame_global_flags *, ReportFunction);
-int __real_lame_set_debugf(lame_global_flags *, ReportFunction);
-int __real_lame_set_msgf(lame_global_flags *, ReportFunction);
-int __real_lame_set_quality(lame_global_flags *, int);
-int __real_lame_set_mode(lame_global_flags *, MPEG_mode);
-int __real_lame_set_VBR(lame_global_flags *, vbr_mode);
-int __real_lame_set_VBR_q(lame_global_flags *, int);
-int __real_lame_set_brate(lame_global_flags *, int);
-int __real_lame_set_VBR_mean_bitrate_kbps(lame_global_flags *, int);
 int __real_lame_init_params(lame_global_flags *);
-void __real_id3tag_set_artist(lame_global_flags *, const char *);
-void __real_id3tag_set_album(lame_global_flags *, const char *);
-int __real_id3tag_set_genre(lame_global_flags *, const char *);
-void __real_id3tag_set_title(lame_global_flags *, const char *);
-int __real_id3tag_set_track(lame_global_flags *, const char *);
-void __real_id3tag_set_year(lame_global_flags *, const char *);
-void __real_id3tag_set_comment(lame_global_flags *, const char *);
 int __real_lame_encode_buffer_interleaved(lame_global_flags *, short int *, int, unsigned char *, int);
 int __real_lame_encode_flush(lame_global_flags *, unsigned char *, int);
 void __real_lame_mp3_tags_fid(lame_global_flags *, FILE *);
@@ -92,110 +82,49 @@ lame_global_flags *__wrap_lame_init(void)
     return __real_lame_init();
 }
 
-int __wrap_lame_set_errorf(lame_global_flags *flags, ReportFunction report)
-{
-    Record("lame_set_errorf");
-    Lame().reportFunctions.push_back(report);
-    return __real_lame_set_errorf(flags, report);
-}
+// A setting passed through to LAME, recorded with the value it sets.
+#define PASS_THROUGH(Result, name, Value, shown)                        \
+    Result __real_##name(lame_global_flags *, Value);                   \
+    Result __wrap_##name(lame_global_flags *flags, Value value)         \
+    {                                                                   \
+        Record(std::string(#name "(").append(shown(value)).append(")")); \
+        return __real_##name(flags, value);                             \
+    }
 
-int __wrap_lame_set_debugf(lame_global_flags *flags, ReportFunction report)
-{
-    Record("lame_set_debugf");
-    Lame().reportFunctions.push_back(report);
-    return __real_lame_set_debugf(flags, report);
-}
+// A report function given to LAME, recorded by name and kept so that a test can call it.
+#define REPORTER(name)                                                  \
+    int __real_##name(lame_global_flags *, ReportFunction);             \
+    int __wrap_##name(lame_global_flags *flags, ReportFunction report)  \
+    {                                                                   \
+        Record(#name);                                                  \
+        Lame().reportFunctions.push_back(report);                       \
+        return __real_##name(flags, report);                            \
+    }
 
-int __wrap_lame_set_msgf(lame_global_flags *flags, ReportFunction report)
-{
-    Record("lame_set_msgf");
-    Lame().reportFunctions.push_back(report);
-    return __real_lame_set_msgf(flags, report);
-}
-
-int __wrap_lame_set_quality(lame_global_flags *flags, int quality)
-{
-    Record("lame_set_quality(" + std::to_string(quality) + ")");
-    return __real_lame_set_quality(flags, quality);
-}
-
-int __wrap_lame_set_mode(lame_global_flags *flags, MPEG_mode mode)
-{
-    Record("lame_set_mode(" + std::to_string(static_cast<int>(mode)) + ")");
-    return __real_lame_set_mode(flags, mode);
-}
-
-int __wrap_lame_set_VBR(lame_global_flags *flags, vbr_mode mode)
-{
-    Record("lame_set_VBR(" + std::to_string(static_cast<int>(mode)) + ")");
-    return __real_lame_set_VBR(flags, mode);
-}
-
-int __wrap_lame_set_VBR_q(lame_global_flags *flags, int quality)
-{
-    Record("lame_set_VBR_q(" + std::to_string(quality) + ")");
-    return __real_lame_set_VBR_q(flags, quality);
-}
-
-int __wrap_lame_set_brate(lame_global_flags *flags, int kbps)
-{
-    Record("lame_set_brate(" + std::to_string(kbps) + ")");
-    return __real_lame_set_brate(flags, kbps);
-}
-
-int __wrap_lame_set_VBR_mean_bitrate_kbps(lame_global_flags *flags, int kbps)
-{
-    Record("lame_set_VBR_mean_bitrate_kbps(" + std::to_string(kbps) + ")");
-    return __real_lame_set_VBR_mean_bitrate_kbps(flags, kbps);
-}
+REPORTER(lame_set_errorf)
+REPORTER(lame_set_debugf)
+REPORTER(lame_set_msgf)
+PASS_THROUGH(int, lame_set_quality, int, Number)
+PASS_THROUGH(int, lame_set_mode, MPEG_mode, Number)
+PASS_THROUGH(int, lame_set_VBR, vbr_mode, Number)
+PASS_THROUGH(int, lame_set_VBR_q, int, Number)
+PASS_THROUGH(int, lame_set_brate, int, Number)
+PASS_THROUGH(int, lame_set_VBR_mean_bitrate_kbps, int, Number)
+PASS_THROUGH(void, id3tag_set_artist, const char *, Text)
+PASS_THROUGH(void, id3tag_set_album, const char *, Text)
+PASS_THROUGH(int, id3tag_set_genre, const char *, Text)
+PASS_THROUGH(void, id3tag_set_title, const char *, Text)
+PASS_THROUGH(int, id3tag_set_track, const char *, Text)
+PASS_THROUGH(void, id3tag_set_year, const char *, Text)
+PASS_THROUGH(void, id3tag_set_comment, const char *, Text)
+#undef PASS_THROUGH
+#undef REPORTER
 
 int __wrap_lame_init_params(lame_global_flags *flags)
 {
     const int result = Lame().failInitParams ? -1 : __real_lame_init_params(flags);
     Record("lame_init_params() -> " + std::to_string(result));
     return result;
-}
-
-void __wrap_id3tag_set_artist(lame_global_flags *flags, const char *text)
-{
-    Record("id3tag_set_artist(" + Text(text) + ")");
-    __real_id3tag_set_artist(flags, text);
-}
-
-void __wrap_id3tag_set_album(lame_global_flags *flags, const char *text)
-{
-    Record("id3tag_set_album(" + Text(text) + ")");
-    __real_id3tag_set_album(flags, text);
-}
-
-int __wrap_id3tag_set_genre(lame_global_flags *flags, const char *text)
-{
-    Record("id3tag_set_genre(" + Text(text) + ")");
-    return __real_id3tag_set_genre(flags, text);
-}
-
-void __wrap_id3tag_set_title(lame_global_flags *flags, const char *text)
-{
-    Record("id3tag_set_title(" + Text(text) + ")");
-    __real_id3tag_set_title(flags, text);
-}
-
-int __wrap_id3tag_set_track(lame_global_flags *flags, const char *text)
-{
-    Record("id3tag_set_track(" + Text(text) + ")");
-    return __real_id3tag_set_track(flags, text);
-}
-
-void __wrap_id3tag_set_year(lame_global_flags *flags, const char *text)
-{
-    Record("id3tag_set_year(" + Text(text) + ")");
-    __real_id3tag_set_year(flags, text);
-}
-
-void __wrap_id3tag_set_comment(lame_global_flags *flags, const char *text)
-{
-    Record("id3tag_set_comment(" + Text(text) + ")");
-    __real_id3tag_set_comment(flags, text);
 }
 
 int __wrap_lame_encode_buffer_interleaved(lame_global_flags *flags, short int *samples, int frames,
