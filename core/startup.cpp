@@ -37,30 +37,38 @@ constexpr ClassRow ClassTable[] = {
 
 constexpr ULONG LibraryVersion = 52;
 
-// Each result is stored before it is tested, so that ClearEncoder sees exactly what was obtained.
+// Opens the library and obtains its interface. Each result is stored before it is tested, so that
+// ClearEncoder sees exactly what was obtained.
+template <typename Face>
+bool Obtain(Library *&base, Face *&face, CONST_STRPTR library, CONST_STRPTR interface, ULONG version)
+{
+    ExecIFace *exec = Interfaces.IExec;
+    base = exec->OpenLibrary(library, LibraryVersion);
+    if (base == nullptr)
+        return false;
+    face = static_cast<Face *>(exec->GetInterface(base, interface, version, nullptr));
+    return face != nullptr;
+}
+
+// Drops the interface, if it was obtained, and closes its library (CloseLibrary takes NULL).
+template <typename Face>
+void Release(Library *&base, Face *&face)
+{
+    ExecIFace *exec = Interfaces.IExec;
+    if (face != nullptr) {
+        exec->DropInterface(face);
+        face = nullptr;
+    }
+    exec->CloseLibrary(base);
+    base = nullptr;
+}
+
 bool AcquireInterfaces()
 {
     InterfaceSet &s = Interfaces;
-    ExecIFace *exec = s.IExec;
-
-    s.IntuitionBase = exec->OpenLibrary("intuition.library", LibraryVersion);
-    if (s.IntuitionBase == nullptr)
-        return false;
-    s.IIntuition = static_cast<IntuitionIFace *>(exec->GetInterface(s.IntuitionBase, "main", 1, nullptr));
-    if (s.IIntuition == nullptr)
-        return false;
-    s.LocaleBase = exec->OpenLibrary("locale.library", LibraryVersion);
-    if (s.LocaleBase == nullptr)
-        return false;
-    s.ILocale = static_cast<LocaleIFace *>(exec->GetInterface(s.LocaleBase, "main", 1, nullptr));
-    if (s.ILocale == nullptr)
-        return false;
-    s.ApplicationBase = exec->OpenLibrary("application.library", LibraryVersion);
-    if (s.ApplicationBase == nullptr)
-        return false;
-    s.IPrefsObjects =
-        static_cast<PrefsObjectsIFace *>(exec->GetInterface(s.ApplicationBase, "prefsobjects", 2, nullptr));
-    if (s.IPrefsObjects == nullptr)
+    if (!Obtain(s.IntuitionBase, s.IIntuition, "intuition.library", "main", 1) ||
+        !Obtain(s.LocaleBase, s.ILocale, "locale.library", "main", 1) ||
+        !Obtain(s.ApplicationBase, s.IPrefsObjects, "application.library", "prefsobjects", 2))
         return false;
 
     for (const ClassRow &row : ClassTable) {
@@ -120,25 +128,8 @@ KORVANE_EXPORT void ClearEncoder(void)
         }
     }
 
-    if (s.IPrefsObjects != nullptr) {
-        exec->DropInterface(s.IPrefsObjects);
-        s.IPrefsObjects = nullptr;
-    }
-    exec->CloseLibrary(s.ApplicationBase);
-    s.ApplicationBase = nullptr;
-
-    if (s.ILocale != nullptr) {
-        exec->DropInterface(s.ILocale);
-        s.ILocale = nullptr;
-        s.localeInfo.locale = nullptr;
-    }
-    exec->CloseLibrary(s.LocaleBase);
-    s.LocaleBase = nullptr;
-
-    if (s.IIntuition != nullptr) {
-        exec->DropInterface(s.IIntuition);
-        s.IIntuition = nullptr;
-    }
-    exec->CloseLibrary(s.IntuitionBase);
-    s.IntuitionBase = nullptr;
+    Release(s.ApplicationBase, s.IPrefsObjects);
+    s.localeInfo.locale = nullptr;
+    Release(s.LocaleBase, s.ILocale);
+    Release(s.IntuitionBase, s.IIntuition);
 }
