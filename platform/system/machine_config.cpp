@@ -5,7 +5,7 @@
 #include <sys/auxv.h>
 #endif
 
-#include "sim/machine.h"
+#include "sim/machine_config.h"
 
 namespace sim {
 

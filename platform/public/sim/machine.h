@@ -5,59 +5,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "korvane/encoder.h"
 #include "sim/fault_plan.h"
+#include "sim/machine_config.h"
 
 struct PrefsObject;
 
 namespace sim {
-
-struct InterfaceEntry {
-    std::string name;
-    ULONG version;
-};
-
-struct LibraryEntry {
-    std::string name;
-    ULONG version;
-    std::vector<InterfaceEntry> interfaces;
-};
-
-struct ClassEntry {
-    std::string name;
-    ULONG version;
-};
-
-// What the machine has: its processor, libraries, classes and catalogs.
-struct MachineConfig {
-    // The processor's extension text; nullopt: GetCPUInfoTags stores nothing.
-    std::optional<std::string> cpuExtensions;
-    std::vector<LibraryEntry> libraries;
-    std::vector<ClassEntry> classes;
-    std::string catalogDir;  // catalogs live in catalogDir/language/NAME
-    std::string language;    // empty: no catalog opens
-
-    // Where the catalog NAME is looked for.
-    std::string catalogPath(std::string_view name) const
-    {
-        return std::string(catalogDir).append("/").append(language).append("/").append(name);
-    }
-
-    // This processor's extensions (on other processors than a PowerPC: a G4's, "fpu altivec") and
-    // every library and class the plug-in opens.
-    static MachineConfig Default();
-
-    void removeLibrary(std::string_view name);
-    void removeInterface(std::string_view library, std::string_view interface);
-    void removeClass(std::string_view name);
-    void setLibraryVersion(std::string_view name, ULONG version);
-    void setClassVersion(std::string_view name, ULONG version);
-};
 
 // A value of a profile dictionary.
 struct PrefsValue {
