@@ -20,6 +20,7 @@
 
 #include "support/cases.h"
 #include "support/run.h"
+#include "support/saved_profile.h"
 
 namespace {
 

@@ -20,8 +20,8 @@ __attribute__((constructor)) static void LeaveMarker()
 #endif
 
 #ifdef FAKE_UNSET
-__attribute__((used)) static char KorvaneEncoderMagic[4] __asm__("KorvaneEncoderMagic");
-__attribute__((used)) static int32_t KorvaneEncoderAPIVersion __asm__("KorvaneEncoderAPIVersion");
+__attribute__((used)) static char magicWord[4] __asm__("KorvaneEncoderMagic");
+__attribute__((used)) static int32_t apiVersionWord __asm__("KorvaneEncoderAPIVersion");
 #endif
 
 #if defined(FAKE_IDENTITY) || defined(FAKE_REFUSING) || defined(FAKE_LEAKING)
@@ -29,8 +29,10 @@ __attribute__((used)) static int32_t KorvaneEncoderAPIVersion __asm__("KorvaneEn
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-__attribute__((used)) static const char KorvaneEncoderMagic[4] __asm__("KorvaneEncoderMagic") = {'K', 'o', 'r', 'v'};
-__attribute__((used)) static const int32_t apiVersionWord __asm__("KorvaneEncoderAPIVersion") = 2;
+__attribute__((used)) static const char magicWord[4] __asm__("KorvaneEncoderMagic") = {
+    KorvaneEncoderMagicText[0], KorvaneEncoderMagicText[1], KorvaneEncoderMagicText[2], KorvaneEncoderMagicText[3]};
+__attribute__((used)) static const int32_t apiVersionWord __asm__("KorvaneEncoderAPIVersion") =
+    KorvaneEncoderAPIVersion;
 
 EXPORT BOOL InitEncoder(const EncoderInitData *initData)
 {

@@ -82,6 +82,8 @@ lame_global_flags *__wrap_lame_init(void)
     return __real_lame_init();
 }
 
+// Each wrapped call is also named in LAME_TRACE_WRAPS in tests/CMakeLists.txt, which sends it here.
+
 // A setting passed through to LAME, recorded with the value it sets.
 #define PASS_THROUGH(Result, name, Value, shown)                        \
     Result __real_##name(lame_global_flags *, Value);                   \

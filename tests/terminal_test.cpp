@@ -23,6 +23,7 @@
 #include "sim/machine.h"
 #include "sim/script.h"
 #include "support/run.h"
+#include "support/saved_profile.h"
 
 namespace {
 

@@ -193,7 +193,6 @@ public:
         s_.record("Wait(" + Hex(signalSet) + ") -> " + Hex(arrived));
         return arrived;
     }
-
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The simulated machine as the host and the tests see it: its interfaces, its trace and its books.
-#include "sim/desktop.h"
+#include "sim/user_input.h"
 #include "system/machine_state.h"
 #include "system/object_tree.h"
 #include "system/prefsobjects.h"

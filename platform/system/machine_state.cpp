@@ -1,7 +1,7 @@
 // The simulated machine's books: what it has, what is open, and the names that trace lines give them.
 #include <new>
 
-#include "sim/desktop.h"
+#include "sim/user_input.h"
 #include "system/machine_state.h"
 #include "system/object_tree.h"
 #include "system/prefsobjects.h"

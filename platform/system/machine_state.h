@@ -50,7 +50,7 @@ namespace sim {
 template <typename Face>
 using OwnedInterface = std::unique_ptr<Face, void (*)(Face *)>;
 
-// One interface object per library, made by the library's own file.
+// One object per interface that the machine offers, made in its library's file.
 OwnedInterface<ExecIFace> MakeExec(Machine::State &state);
 OwnedInterface<UtilityIFace> MakeUtility(Machine::State &state);
 OwnedInterface<NewlibIFace> MakeNewlib(Machine::State &state);
@@ -167,8 +167,7 @@ struct Machine::State {
     }
 };
 
-// What every interface object of the machine works on: the machine's books. Its interface's
-// destructor is not virtual, so it is deleted as its own class.
+// What every interface object of the machine works on: the machine's books.
 class Books {
 public:
     explicit Books(Machine::State &state) : s_(state) {}
@@ -177,6 +176,7 @@ protected:
     Machine::State &s_;
 };
 
+// An interface's destructor is not virtual, so the object is deleted as its own class.
 template <typename Face, typename Implementation>
 OwnedInterface<Face> MakeInterface(Machine::State &state)
 {

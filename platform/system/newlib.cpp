@@ -38,7 +38,6 @@ public:
         s_.record("strlen(" + Quote(text) + ") -> " + std::to_string(length));
         return length;
     }
-
 };
 
 }  // namespace

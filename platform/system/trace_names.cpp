@@ -3,6 +3,7 @@
 
 #include "amiga/reaction.h"
 #include "system/machine_state.h"
+#include "system/object_tree.h"
 #include "system/trace_names.h"
 #include "system/utility.h"
 

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "amiga/types.h"
 #include "sim/machine.h"
-#include "system/object_tree.h"
 
 namespace sim {
+
+enum class ObjectKind;  // system/object_tree.h
 
 std::string Quote(const char *text);  // "NULL" for NULL
 std::string Hex(uintptr_t value);

@@ -156,7 +156,6 @@ public:
                   (size > 0 ? Quote(buffer) : "nothing"));
         return static_cast<LONG>(text.size());
     }
-
 };
 
 }  // namespace

@@ -2,9 +2,6 @@
 // and queues the events that it would queue.
 #include "sim/desktop.h"
 
-#include <cstdlib>
-
-#include "system/gadget_classes.h"
 #include "system/machine_state.h"
 #include "system/object_tree.h"
 #include "system/trace_names.h"

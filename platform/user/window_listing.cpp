@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "sim/desktop.h"
-#include "system/machine_state.h"
 #include "system/object_tree.h"
 #include "system/trace_names.h"
 

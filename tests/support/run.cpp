@@ -165,18 +165,3 @@ void WriteText(const std::string &path, const std::string &text)
     if (!file)
         throw std::runtime_error("cannot write " + path);
 }
-
-std::string SavedNewProfile(const std::string &name, const std::map<std::string, std::string> &changed)
-{
-    // The plug-in's defaults.
-    static const std::pair<const char *, const char *> Keys[] = {
-        {"Target", "0"},   {"Quality", "4"}, {"BitRate", "160"},  {"Engine", "1"},
-        {"Mono", "false"}, {"CBR", "true"},  {"FastVBR", "true"}, {"WriteMetadata", "true"},
-    };
-    std::string text = std::string("  {\n    \"name\": \"").append(name).append("\"");
-    for (const auto &[key, value] : Keys) {
-        const auto given = changed.find(key);
-        text.append(",\n    \"").append(key).append("\": ").append(given != changed.end() ? given->second : value);
-    }
-    return text.append("\n  }");
-}

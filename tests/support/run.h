@@ -3,7 +3,6 @@
 
 #include <sys/types.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -65,8 +64,3 @@ private:
 void WriteText(const std::string &path, const std::string &text);
 // The file's text; empty when it cannot be read.
 std::string ReadText(const std::string &path);
-
-// A profile that was not in the profiles file, as korvane edit-profile saves it: "name", then the
-// eight keys in the order the editor writes them, each with its default unless changed gives its
-// JSON value, e.g. {{"Mono", "true"}}; the object as it stands in the file's array.
-std::string SavedNewProfile(const std::string &name, const std::map<std::string, std::string> &changed = {});

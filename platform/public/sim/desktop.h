@@ -7,22 +7,11 @@
 #include <vector>
 
 #include "sim/machine.h"
+#include "sim/user_input.h"
 
 struct Object;  // of the machine's intuition; opaque here
 
 namespace sim {
-
-class Desktop;
-
-// Where the simulated user's actions come from: a script, or a person at a terminal.
-class UserInput {
-public:
-    virtual ~UserInput() = default;
-    // Carries out the next batch of actions on the desktop. FALSE: no input is left.
-    virtual bool nextBatch(Desktop &desktop) = 0;
-    // What was never played because no one waited for it any more; empty when all was.
-    virtual std::string unplayed() const { return {}; }
-};
 
 // A gadget that can be seen: not on a hidden page.
 struct VisibleGadget {

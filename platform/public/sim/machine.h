@@ -2,7 +2,6 @@
 // and the tests make one, hand its interfaces to the plug-in and read its trace and books.
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +24,7 @@ struct PrefsValue {
     bool operator==(const PrefsValue &) const = default;
 };
 
-class UserInput;
+class UserInput;  // sim/user_input.h
 
 class Machine {
 public:

@@ -1,5 +1,6 @@
 // The simulated user as a person at a terminal: the open window drawn with curses, worked with the
-// mouse and the keyboard. One user action is one batch.
+// mouse and the keyboard. One user action is one batch. Built in platform_terminal, apart from the
+// rest of the stand-in, since it needs curses.
 #pragma once
 
 #include <memory>
