@@ -12,9 +12,9 @@ std::string SavedNewProfile(const std::string &name, const std::map<std::string,
         {"Target", "0"},   {"Quality", "4"}, {"BitRate", "160"},  {"Engine", "1"},
         {"Mono", "false"}, {"CBR", "true"},  {"FastVBR", "true"}, {"WriteMetadata", "true"},
     };
-    for (const auto &[key, value] : changed)
-        if (std::none_of(std::begin(Keys), std::end(Keys), [&](const auto &k) { return key == k.first; }))
-            throw std::invalid_argument("SavedNewProfile: no key " + key);
+    for (const auto &entry : changed)
+        if (std::none_of(std::begin(Keys), std::end(Keys), [&](const auto &k) { return entry.first == k.first; }))
+            throw std::invalid_argument("SavedNewProfile: no key " + entry.first);
     std::string text = std::string("  {\n    \"name\": \"").append(name).append("\"");
     for (const auto &[key, value] : Keys) {
         const auto given = changed.find(key);
