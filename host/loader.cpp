@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gelf.h>
-#include <link.h>
+#include <link.h>  // __ELF_NATIVE_CLASS
 #include <sys/stat.h>
 #include <unistd.h>
 
